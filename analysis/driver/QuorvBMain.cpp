@@ -1,0 +1,3 @@
+#include "analysis/driver/RunSequence.h"
+
+int main(int argc, char** argv) { return QuorvBMain(argc, argv); }

@@ -1,0 +1,118 @@
+#include "analysis/driver/RunSequence.h"
+
+#include <exception>
+#include <new>
+
+#include "support/Banner.h"
+#include "support/Console.h"
+#include "support/FileNames.h"
+#include "support/Halts.h"
+#include "support/Stop.h"
+#include "support/TextReader.h"
+
+namespace {
+
+void ShowUsage() {
+  Console& c = Con();
+  c.WriteLn("USAGE:  QuorvB  DataFile  [LogFile  [OutFilesName]]");
+  c.WriteLn("              DataFile name used for LogFile & Outfiles if they are omitted.");
+  c.WriteLn("                         LogFile name used for Outfiles if it is omitted.");
+}
+
+// A step that a later part of the program builds: until it is there the run
+// stops here, never with a made-up success.
+[[noreturn]] void NotBuilt(const char* step) {
+  FatalLine(std::string("step \"") + step + "\" is not built yet; nothing written.");
+}
+
+}  // namespace
+
+RunFiles DeriveFileNames(const std::vector<std::string>& args) {
+  RunFiles f;
+  const std::string& a1 = args.at(0);
+  f.dataFile = a1;
+  AddDefaultExtension(f.dataFile, ".RPT");
+  if (args.size() >= 2) {
+    f.logFile = args[1];
+    AddDefaultExtension(f.logFile, ".LGF");
+  } else {
+    f.logFile = WithoutExtension(a1) + ".LGF";
+  }
+  const std::string& outBase = args.size() >= 2 ? args[1] : a1;
+  if (args.size() >= 3) {
+    f.outFile = args[2];
+    AddDefaultExtension(f.outFile, ".FPR");
+  } else {
+    f.outFile = WithoutExtension(outBase) + ".FPR";
+  }
+  const std::string& last = args.size() >= 3 ? args[2] : outBase;
+  f.fbkFile = WithoutExtension(last) + ".FBK";
+  f.errFile = WithoutExtension(last) + ".FER";
+  return f;
+}
+
+void RefuseOverwrites(const RunFiles& f) {
+  const std::string inputs[] = {f.dataFile, f.logFile};
+  const std::string outputs[] = {f.outFile, f.fbkFile, f.errFile};
+  for (const auto& out : outputs)
+    for (const auto& in : inputs)
+      if (SameFile(ResolveInput(in), SystemPath(out)))
+        FatalLine("output file " + out + " would replace input file " + in + "; nothing written.");
+  for (size_t i = 0; i < 3; ++i)
+    for (size_t j = i + 1; j < 3; ++j)
+      if (SameFile(outputs[i], outputs[j]))
+        FatalLine("output files " + outputs[i] + " and " + outputs[j] + " are the same file; nothing written.");
+}
+
+int RunQuorvB(const std::vector<std::string>& args) {
+  // 1. Module start-up (the probability library's start-up is wired in
+  //    where it is built).
+  // 2. Main-body defaults: every fatal report goes to the error file.
+  // 3. The command line.
+  if (args.empty() || args.size() > 3) {
+    ShowUsage();
+    StopRun(1);
+  }
+  SetErrorFileArguments(args);
+  // 4. InitRun.
+  // 5. The file names.
+  RunFiles files = DeriveFileNames(args);
+  RefuseOverwrites(files);
+  // 6. The data file: comment lines, header, first record.
+  TextReader data = TextReader::Open(ResolveInput(files.dataFile), files.dataFile);
+  // 7. - 8. The design file.
+  NotBuilt("read the design");
+  // 9. SetUpWorkArrays, CheckDesignAgainstData.
+  // 10. - 11. The analysis; close the data file.
+  // 12. ComputeDVDecimals.
+  // 13. The ANOVA results file.
+  // 14. The second results file.
+  // 15. The closing notice.
+  ShowClosingNotice();
+  // 16. A complete run.
+  return 0;
+}
+
+int QuorvBMain(int argc, char** argv) {
+  SetProgramName("QuorvB");
+  std::vector<std::string> args(argv + 1, argv + argc);
+  int code;
+  try {
+    code = RunQuorvB(args);
+  } catch (const RunStop& stop) {
+    code = stop.code;
+  } catch (const std::bad_alloc&) {
+    try {
+      HaltNoMemory();
+    } catch (const RunStop& stop) {
+      code = stop.code;
+    } catch (...) {
+      code = 1;
+    }
+  } catch (const std::exception& e) {
+    Con().ErrLn(std::string("QuorvB: internal error: ") + e.what());
+    code = 1;
+  }
+  Con().Flush();
+  return code;
+}

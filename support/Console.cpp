@@ -1,0 +1,85 @@
+#include "support/Console.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+bool ColoursWanted() {
+  if (!isatty(STDOUT_FILENO)) return false;
+  const char* term = std::getenv("TERM");
+  if (term == nullptr || *term == '\0' || std::strcmp(term, "dumb") == 0) return false;
+  return std::getenv("NO_COLOR") == nullptr;
+}
+}  // namespace
+
+Console::Console() : colours_(ColoursWanted()), interactive_(isatty(STDIN_FILENO) != 0) {}
+
+Console& Con() {
+  static Console console;
+  return console;
+}
+
+void Console::Write(std::string_view text) {
+  if (out_ != nullptr) {
+    out_->append(text);
+  } else {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+  }
+}
+
+void Console::WriteLn(std::string_view text) {
+  Write(text);
+  Write("\n");
+}
+
+void Console::ErrLn(std::string_view text) {
+  if (err_ != nullptr) {
+    err_->append(text);
+    err_->append("\n");
+    return;
+  }
+  std::fflush(stdout);
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fputc('\n', stderr);
+  std::fflush(stderr);
+}
+
+void Console::SetColor(int colour) {
+  if (!colours_) return;
+  switch (colour) {
+    case 11:
+      Write("\x1b[96m");
+      break;
+    case 15:
+      Write("\x1b[97m");
+      break;
+    default:
+      break;
+  }
+}
+
+void Console::ResetColor() {
+  if (colours_) Write("\x1b[0m");
+}
+
+void Console::Flush() {
+  if (out_ == nullptr) std::fflush(stdout);
+}
+
+void Console::WaitForEnter() {
+  Flush();
+  if (!interactive_ || out_ != nullptr) return;
+  for (;;) {
+    int c = std::fgetc(stdin);
+    if (c == EOF || c == '\n') break;
+  }
+}
+
+void Console::CaptureTo(std::string* out, std::string* err) {
+  Flush();
+  out_ = out;
+  err_ = err;
+}

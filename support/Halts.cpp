@@ -1,0 +1,41 @@
+#include "support/Halts.h"
+
+#include "support/Console.h"
+#include "support/FileNames.h"
+#include "support/Stop.h"
+
+namespace {
+std::vector<std::string>& Args() {
+  static std::vector<std::string> args;
+  return args;
+}
+}  // namespace
+
+void HaltWithReason(std::string_view reason) {
+  Con().WriteLn("Halting with error-code 1, because:");
+  Con().WriteLn(reason);
+  StopRun(1);
+}
+
+void SetErrorFileArguments(const std::vector<std::string>& args) { Args() = args; }
+
+std::string ErrorFileName() {
+  const auto& a = Args();
+  if (a.empty()) return "QUORV.FER";
+  return WithoutExtension(a.size() >= 3 ? a[2] : a.back()) + ".FER";
+}
+
+TextWriter OpenErrorFile() {
+  std::string name = ErrorFileName();
+  return TextWriter::Create(SystemPath(name), name);
+}
+
+void ReportToErrorFile(const std::vector<std::string>& lines) {
+  TextWriter f = OpenErrorFile();
+  for (const auto& l : lines) f.Line(l);
+  f.Close();
+  Con().ErrLn(ProgramName() + ": run stopped; the reason is in " + ErrorFileName());
+  StopRun(1);
+}
+
+void HaltNoMemory() { ReportToErrorFile({"QUORV aborted due to lack of RAM."}); }

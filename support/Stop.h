@@ -1,0 +1,46 @@
+// How a run stops.
+//
+// Library code never calls exit(). Every stop throws RunStop, carrying the
+// exit code; whatever the stop has to say (console lines, an error file) has
+// already been written when it is thrown. Each program's main catches it,
+// flushes the console and returns the code.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+struct RunStop {
+  int code;
+};
+
+// Throws RunStop{code}. Nothing is written.
+[[noreturn]] void StopRun(int code);
+
+// The name the programs give themselves in messages on standard error
+// ("QuorvB", "Tallon"). Set once by each main.
+void SetProgramName(std::string name);
+const std::string& ProgramName();
+
+// The classic run-time error numbers of the programs' file and number
+// handling; the number is also the exit code.
+enum RuntimeErrorCode : int {
+  kFileNotFound = 2,
+  kPathNotFound = 3,
+  kAccessDenied = 5,
+  kReadError = 100,
+  kWriteError = 101,
+  kInvalidNumber = 106,
+  kFloatOverflow = 205,
+  kInvalidFloatOp = 207,
+};
+
+// Writes "<program>: <detail> (run-time error <code>)" on standard error and
+// stops the run with exit code `code`.
+[[noreturn]] void RuntimeError(int code, std::string_view detail);
+
+// Stops for a failed open of `shownName` (the name as the user typed it),
+// choosing 2, 3 or 5 from errno.
+[[noreturn]] void OpenError(std::string_view shownName, int err);
+
+// Writes "<program>: <line>" on standard error and stops with exit code 1.
+[[noreturn]] void FatalLine(std::string_view line);

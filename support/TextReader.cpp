@@ -1,0 +1,343 @@
+#include "support/TextReader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "support/StoredReal.h"
+#include "support/Stop.h"
+
+namespace {
+constexpr size_t kChunk = 1 << 16;
+constexpr size_t kMaxToken = 4096;  // a longer run of characters is no number
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Decimal or "$" hexadecimal integer within [lo, hi].
+bool ParseInteger(std::string_view t, long long lo, long long hi, long long& out) {
+  if (t.empty()) return false;
+  size_t i = 0;
+  if (t[0] == '$') {
+    if (t.size() == 1) return false;
+    long long v = 0;
+    for (i = 1; i < t.size(); ++i) {
+      int h = HexValue(t[i]);
+      if (h < 0) return false;
+      v = v * 16 + h;
+      if (v > hi) return false;
+    }
+    out = v;
+    return true;
+  }
+  bool neg = false;
+  if (t[0] == '+' || t[0] == '-') {
+    neg = t[0] == '-';
+    i = 1;
+  }
+  if (i == t.size()) return false;
+  long long v = 0;
+  for (; i < t.size(); ++i) {
+    if (!IsDigit(t[i])) return false;
+    v = v * 10 + (t[i] - '0');
+    if (v > hi + 1) return false;
+  }
+  if (neg) v = -v;
+  if (v < lo || v > hi) return false;
+  out = v;
+  return true;
+}
+}  // namespace
+
+bool ParseInt16(std::string_view text, int& value) {
+  long long v;
+  if (!ParseInteger(text, -32768, 32767, v)) return false;
+  value = static_cast<int>(v);
+  return true;
+}
+
+bool ParseLong(std::string_view text, long& value) {
+  long long v;
+  if (!ParseInteger(text, -2147483648LL, 2147483647LL, v)) return false;
+  value = static_cast<long>(v);
+  return true;
+}
+
+bool ParseReal(std::string_view t, long double& value) {
+  // Syntax: [sign] (digits [. digits] | . digits) [(E|e) [sign] digits]
+  size_t i = 0, n = t.size();
+  if (i < n && (t[i] == '+' || t[i] == '-')) ++i;
+  size_t intDigits = 0, fracDigits = 0;
+  while (i < n && IsDigit(t[i])) ++i, ++intDigits;
+  if (i < n && t[i] == '.') {
+    ++i;
+    while (i < n && IsDigit(t[i])) ++i, ++fracDigits;
+    if (fracDigits == 0) return false;
+  }
+  if (intDigits == 0 && fracDigits == 0) return false;
+  if (i < n && (t[i] == 'e' || t[i] == 'E')) {
+    ++i;
+    if (i < n && (t[i] == '+' || t[i] == '-')) ++i;
+    size_t expDigits = 0;
+    while (i < n && IsDigit(t[i])) ++i, ++expDigits;
+    if (expDigits == 0) return false;
+  }
+  if (i != n) return false;
+  char small[128];
+  std::string big;
+  const char* s;
+  if (n < sizeof small) {
+    std::memcpy(small, t.data(), n);
+    small[n] = '\0';
+    s = small;
+  } else {
+    big.assign(t);
+    s = big.c_str();
+  }
+  long double v = std::strtold(s, nullptr);
+  long double mag = v < 0 ? -v : v;
+  // Values that would round to 2^127 or beyond in the stored format are out
+  // of range; values below its smallest magnitude read as zero.
+  if (!(mag < kStoredLimit - 0x1p86L)) return false;
+  if (mag < kStoredMin) v = 0;
+  value = v;
+  return true;
+}
+
+TextReader TextReader::Open(const std::string& path, std::string shownName) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) OpenError(shownName, errno);
+  struct stat st;
+  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    OpenError(shownName, EISDIR);
+  }
+  TextReader r;
+  r.fd_ = fd;
+  r.fileDone_ = false;
+  r.name_ = std::move(shownName);
+  r.buf_.reserve(kChunk * 2);
+  r.Fill(3);
+  if (r.len_ >= 3 && static_cast<unsigned char>(r.buf_[0]) == 0xEF &&
+      static_cast<unsigned char>(r.buf_[1]) == 0xBB && static_cast<unsigned char>(r.buf_[2]) == 0xBF)
+    r.pos_ = 3;
+  return r;
+}
+
+TextReader TextReader::FromString(std::string text, std::string shownName) {
+  TextReader r;
+  r.name_ = std::move(shownName);
+  size_t cut = text.find('\x1a');
+  if (cut != std::string::npos) text.resize(cut);
+  r.buf_ = std::move(text);
+  r.len_ = r.buf_.size();
+  r.fileDone_ = true;
+  if (r.len_ >= 3 && r.buf_.compare(0, 3, "\xEF\xBB\xBF") == 0) r.pos_ = 3;
+  return r;
+}
+
+TextReader::TextReader(TextReader&& o) noexcept { *this = std::move(o); }
+
+TextReader& TextReader::operator=(TextReader&& o) noexcept {
+  if (this != &o) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = o.fd_;
+    o.fd_ = -1;
+    buf_ = std::move(o.buf_);
+    pos_ = o.pos_;
+    len_ = o.len_;
+    fileDone_ = o.fileDone_;
+    hitEofChar_ = o.hitEofChar_;
+    line_ = o.line_;
+    missing_ = o.missing_;
+    name_ = std::move(o.name_);
+  }
+  return *this;
+}
+
+TextReader::~TextReader() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void TextReader::Fill(size_t n) {
+  if (fileDone_) return;
+  if (pos_ > 0) {
+    buf_.erase(0, pos_);
+    len_ -= pos_;
+    pos_ = 0;
+  }
+  while (len_ < n && !fileDone_) {
+    size_t want = std::max(kChunk, n - len_);
+    buf_.resize(len_ + want);
+    ssize_t got;
+    do {
+      got = ::read(fd_, buf_.data() + len_, want);
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) {
+      buf_.resize(len_);
+      RuntimeError(kReadError, name_ + ": read error");
+    }
+    if (got == 0) {
+      fileDone_ = true;
+      break;
+    }
+    const void* eofMark = std::memchr(buf_.data() + len_, 26, static_cast<size_t>(got));
+    if (eofMark != nullptr) {
+      len_ = static_cast<size_t>(static_cast<const char*>(eofMark) - buf_.data());
+      fileDone_ = true;
+      hitEofChar_ = true;
+    } else {
+      len_ += static_cast<size_t>(got);
+    }
+  }
+  buf_.resize(len_);
+  if (fileDone_ && fd_ >= 0) {
+    ::close(fd_);
+    fd_ = -1;
+  }
+}
+
+bool TextReader::AtEnd() { return !Avail(1); }
+
+bool TextReader::AtLineEnd() {
+  if (!Avail(1)) return false;
+  char c = buf_[pos_];
+  if (c == '\n') return true;
+  if (c != '\r') return false;
+  if (!Avail(2)) return true;  // a CR that is the last byte of the file
+  return buf_[pos_ + 1] == '\n';
+}
+
+void TextReader::PassLineEnd() {
+  if (buf_[pos_] == '\r') ++pos_;
+  if (Avail(1) && buf_[pos_] == '\n') ++pos_;
+  ++line_;
+}
+
+int TextReader::ReadChar() {
+  if (AtEnd()) return kEofChar;
+  if (AtLineEnd()) return kLineEnd;
+  return static_cast<unsigned char>(buf_[pos_++]);
+}
+
+int TextReader::PeekChar() {
+  if (AtEnd()) return kEofChar;
+  if (AtLineEnd()) return kLineEnd;
+  return static_cast<unsigned char>(buf_[pos_]);
+}
+
+std::string TextReader::ReadLine() {
+  std::string s;
+  while (!AtEnd() && !AtLineEnd()) {
+    if (s.size() < kMaxLine) s.push_back(buf_[pos_]);
+    ++pos_;
+  }
+  if (!AtEnd()) PassLineEnd();
+  return s;
+}
+
+void TextReader::SkipLine() {
+  while (!AtEnd() && !AtLineEnd()) ++pos_;
+  if (!AtEnd()) PassLineEnd();
+}
+
+bool TextReader::SeekEof() {
+  for (;;) {
+    if (AtEnd()) return true;
+    char c = buf_[pos_];
+    if (c == ' ' || c == '\t') {
+      ++pos_;
+    } else if (AtLineEnd()) {
+      PassLineEnd();
+    } else {
+      return false;
+    }
+  }
+}
+
+bool TextReader::SeekEoln() {
+  for (;;) {
+    if (AtEnd()) return true;
+    char c = buf_[pos_];
+    if (c == ' ' || c == '\t') {
+      ++pos_;
+    } else {
+      return AtLineEnd();
+    }
+  }
+}
+
+std::string_view TextReader::NextToken() {
+  missing_ = false;
+  if (SeekEof()) {
+    missing_ = true;
+    return {};
+  }
+  // Fast path: the whole token lies in the buffer and ends before its end.
+  size_t start = pos_;
+  size_t i = pos_;
+  while (i < len_) {
+    char c = buf_[i];
+    if (c == ' ' || c == '\t' || c == '\n') break;
+    if (c == '\r' && (i + 1 >= len_ || buf_[i + 1] == '\n')) break;
+    ++i;
+  }
+  if (i < len_ || fileDone_) {
+    if (i + 1 >= len_ && !fileDone_) {
+      // a CR at the buffer's end: take the careful path
+    } else {
+      pos_ = i;
+      return std::string_view(buf_.data() + start, i - start);
+    }
+  }
+  token_.clear();
+  while (!AtEnd() && !AtLineEnd()) {
+    char c = buf_[pos_];
+    if (c == ' ' || c == '\t') break;
+    if (token_.size() < kMaxToken) token_.push_back(c);
+    ++pos_;
+  }
+  return token_;
+}
+
+std::string_view TextReader::ReadWord() { return NextToken(); }
+
+void TextReader::InvalidNumber(std::string_view text) const {
+  std::string shown(text.substr(0, 40));
+  if (text.size() > 40) shown += "...";
+  RuntimeError(kInvalidNumber,
+               name_ + " line " + std::to_string(line_) + ": invalid number \"" + shown + "\"");
+}
+
+int TextReader::ReadInt() {
+  std::string_view t = NextToken();
+  if (missing_) return 0;
+  int v;
+  if (!ParseInt16(t, v)) InvalidNumber(t);
+  return v;
+}
+
+long TextReader::ReadLong() {
+  std::string_view t = NextToken();
+  if (missing_) return 0;
+  long v;
+  if (!ParseLong(t, v)) InvalidNumber(t);
+  return v;
+}
+
+long double TextReader::ReadReal() {
+  std::string_view t = NextToken();
+  if (missing_) return 0;
+  long double v;
+  if (!ParseReal(t, v)) InvalidNumber(t);
+  return v;
+}

@@ -52,3 +52,8 @@ void FatalLine(std::string_view line) {
   Con().ErrLn(ProgramName() + ": " + std::string(line));
   StopRun(1);
 }
+
+#include "support/StoredReal.h"
+
+void StoredRealOverflow(long double) { RuntimeError(kFloatOverflow, "floating-point overflow"); }
+void StoredRealInvalid() { RuntimeError(kInvalidFloatOp, "invalid floating-point operation"); }

@@ -1,0 +1,96 @@
+// The Beta and F families: the F distribution gives the upper-tail
+// probability of every F ratio the analysis prints; Beta serves F's random
+// draws and is a family of its own.
+//
+// Typical use (one object, many tests):
+//   zarnel::F f;                      // constructed (Init)
+//   f.Initialize(dfNumer, dfDenom);   // any positive, also non-integer, df
+//   double p = 1.0 - f.CDF(ratio);    // upper-tail P value
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "probability/GenericRV.h"
+
+namespace zarnel {
+
+// Beta(A, B) on [0, 1].
+class Beta : public GenericRV {
+ public:
+  Beta();
+  // Base construction, Continuous, the exact functions PDF, Random, CDF,
+  // Mean, Variance, Skewness and Kurtosis.
+  void Init();
+  // Sets A and B, the practical range [MinProb, 1 - MinProb] and the name
+  // "Beta(A,B)". With A <= 0 or B <= 0: a code-3 warning and the line
+  // "Requested values were A and B"; the object keeps its former state.
+  void Initialize(double a, double b);
+
+  double Random() override;      // Cheng's algorithm BA
+  double PDF(double x) override;  // 0 with a code-8 warning outside [0, 1]
+  double CDF(double x) override;  // 0 for x <= 0, 1 for x >= 1, else BETAI
+  double Mean() override;
+  double Variance() override;
+  double Skewness() override;
+  double Kurtosis() override;  // the kurtosis itself, 3 for a normal shape
+  void GetFreeParms(ParmList& list) override;
+  void SetFreeParms(ParmList& list) override;
+
+  // Parameters and the values derived from them by Initialize.
+  double A = 0;
+  double B = 0;
+  double LnBetaAB = 0;  // ln B(A, B)
+  double SumAB = 0;
+  double BetaInv = 0;   // constants of the random generator
+  double GammaAB = 0;
+};
+
+// F with dfNumer and dfDenom degrees of freedom (any positive reals).
+class F : public GenericRV {
+ public:
+  F();
+  // Base construction, Continuous, the embedded Beta, the exact functions
+  // PDF and CDF.
+  void Init();
+  // Sets the degrees of freedom, the Beta of the random draws, the
+  // practical range (the MinProb and MaxProb quantiles, found by bisection
+  // within [0, 10000]) and the name "F(dfNumer,dfDenom)". With a df <= 0: a
+  // code-3 warning; the object keeps its former state. The range found for
+  // a pair of df is remembered by the object and reused when the pair
+  // comes again.
+  void Initialize(double dfNumer, double dfDenom);
+
+  // P(F <= x); 0 for x <= 0.
+  double CDF(double x) override;
+  // The density; 0 for x < 0; at 0 it is 0, 1 or +infinity for dfNumer
+  // above, equal to or below 2.
+  double PDF(double x) override;
+  double Random() override;
+  void GetFreeParms(ParmList& list) override;
+  void SetFreeParms(ParmList& list) override;
+
+  double dfNumer = 0;
+  double dfDenom = 0;
+  long double N1 = 0;
+  long double N2 = 0;
+  long double LnN1 = 0;
+  long double LnN2 = 0;
+  Beta RandBeta;
+
+  // How many practical ranges were computed (not reused) so far; for tests
+  // and benchmarks of the reuse.
+  std::size_t RangesComputed() const { return rangesComputed_; }
+
+ private:
+  struct RangeMemo {
+    double dfNumer, dfDenom, minProb, maxProb, inverseEps;
+    double lowX, highX;
+  };
+  // Ranges of the pairs seen; bounded, nothing is evicted once full.
+  static constexpr std::size_t kMaxRangeMemo = 256;
+  std::vector<RangeMemo> rangeMemo_;
+  std::size_t rangesComputed_ = 0;
+};
+
+}  // namespace zarnel

@@ -26,12 +26,13 @@ bool IncrementDigits(std::string& digits) {
 // The exact decimal digits of |x| around the rounding point.
 //
 // glibc prints the exact decimal expansion of a binary value, rounded at the
-// precision asked. For a value of at most 64 significant bits, the distance
-// from any halfway point at D decimals is either zero or larger than
-// 10^-(2D+21) of the value's scale, so printing 2D + 30 decimals and looking
-// at the first digit past D tells the three cases apart: below half, at or
-// above half. Halves then round away from zero.
-std::string FixedDigits(long double mag, int decimals, bool& roundedUp) {
+// precision asked. A value m * 2^e with m below 2^64 that lies near a
+// halfway point at D decimals (so at least 0.5 * 10^-D) is either exactly on
+// it or at least 2^e > 2^-65 * 10^-D away from it. Printing 2D + 30 decimals
+// (an error below 10^-(2D+30), far smaller) and looking at the first digit
+// past D therefore tells below half from at-or-above half. Halves then round
+// away from zero.
+std::string FixedDigits(long double mag, int decimals) {
   const int precision = 2 * decimals + 30;
   char stackBuf[256];
   int len = std::snprintf(stackBuf, sizeof stackBuf, "%.*Lf", precision, mag);
@@ -43,13 +44,14 @@ std::string FixedDigits(long double mag, int decimals, bool& roundedUp) {
     std::snprintf(s.data(), s.size(), "%.*Lf", precision, mag);
     s.resize(static_cast<size_t>(len));
   }
-  size_t dot = s.find('.');
+  // The point is found as the first non-digit, so that no locale's
+  // decimal separator can matter.
+  size_t dot = s.find_first_not_of("0123456789");
   std::string intPart = s.substr(0, dot);
   std::string frac = s.substr(dot + 1);
   char next = frac[static_cast<size_t>(decimals)];
   std::string digits = intPart + frac.substr(0, static_cast<size_t>(decimals));
-  roundedUp = next >= '5';
-  if (roundedUp && IncrementDigits(digits)) digits.insert(digits.begin(), '1');
+  if (next >= '5' && IncrementDigits(digits)) digits.insert(digits.begin(), '1');
   return digits;  // integer digits followed by `decimals` fraction digits
 }
 
@@ -71,12 +73,12 @@ void AppendFixed(std::string& out, long double value, int width, int decimals) {
   }
   bool neg = std::signbit(value);
   long double mag = neg ? -value : value;
-  bool up;
-  std::string digits = FixedDigits(mag, decimals, up);
+  std::string digits = FixedDigits(mag, decimals);
   size_t intLen = digits.size() - static_cast<size_t>(decimals);
-  bool allZero = digits.find_first_not_of('0') == std::string::npos;
+  // Every value below zero carries its sign, also when it rounds to zero
+  // (-0.0001 with 3 decimals is -0.000); a negative zero is zero.
   std::string field;
-  if (neg && !allZero) field.push_back('-');
+  if (neg && mag != 0) field.push_back('-');
   field.append(digits, 0, intLen);
   if (decimals > 0) {
     field.push_back('.');

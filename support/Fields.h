@@ -3,9 +3,10 @@
 // than the width is written in full (the field widens, nothing is cut).
 //
 // Numbers are rounded half away from zero on their exact binary value
-// (0.0625 with 3 decimals is 0.063; 2.5 with 0 decimals is 3); a negative
-// value that rounds to zero is written without its sign. Nothing depends on
-// the locale.
+// (0.0625 with 3 decimals is 0.063; 2.5 with 0 decimals is 3). A value below
+// zero is written with its "-", also when it rounds to zero (-0.0001 with 3
+// decimals is -0.000); a negative zero is written as zero. Nothing depends
+// on the locale.
 #pragma once
 
 #include <string>

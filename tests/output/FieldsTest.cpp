@@ -1,0 +1,135 @@
+// The field kinds of the output files, as tables of value -> exact text.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "support/Fields.h"
+#include "support/StoredReal.h"
+
+namespace {
+
+struct IntCase {
+  long long value;
+  int width;
+  const char* text;
+};
+
+TEST(Fields, IntegerField) {
+  const IntCase cases[] = {
+      {0, 0, "0"},         {7, 0, "7"},          {-5, 4, "  -5"},
+      {1, 4, "   1"},      {12345, 4, "12345"},  // a df too wide widens its field
+      {-32768, 0, "-32768"}, {100000, 5, "100000"}, {10, -3, "10"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(FormatInt(c.value, c.width), c.text) << c.value << " width " << c.width;
+}
+
+struct FixedCase {
+  long double value;
+  int width;
+  int decimals;
+  const char* text;
+};
+
+TEST(Fields, FixedFieldRoundsHalvesAwayFromZeroOnTheExactValue) {
+  const FixedCase cases[] = {
+      // exact binary halves go away from zero (printf would go to even)
+      {0.0625L, 0, 3, "0.063"},
+      {2.5L, 0, 0, "3"},
+      {-2.5L, 0, 0, "-3"},
+      {0.5L, 0, 0, "1"},
+      {0.125L, 0, 2, "0.13"},
+      {-0.125L, 0, 2, "-0.13"},
+      {1.0009765625L, 0, 9, "1.000976563"},  // 1 + 2^-10, a tie at 9 decimals
+      // a hair below the half stays down
+      {0.0625L - 0x1p-60L, 0, 3, "0.062"},
+      {2.5L - 0x1p-61L, 0, 0, "2"},
+      // the decimal value 0.0005 is not a binary tie: its double lies above
+      {static_cast<long double>(0.0005), 0, 3, "0.001"},
+      // at least one integer digit; no point with 0 decimals
+      {0.5L, 0, 3, "0.500"},
+      {0.0L, 0, 0, "0"},
+      {123.0L, 0, 0, "123"},
+      // right-aligned, and widened (never cut) when the value needs more
+      {0.0L, 7, 3, "  0.000"},
+      {1.0L, 7, 3, "  1.000"},
+      {123456789.5L, 12, 1, " 123456789.5"},
+      {1234567890.25L, 12, 1, "1234567890.3"},
+      {12345678901.5L, 12, 1, "12345678901.5"},
+      {9.9996L, 0, 3, "10.000"},  // the carry adds an integer digit
+      {-999.96L, 8, 1, " -1000.0"},
+      // signs: a negative zero is zero; a value below zero keeps its sign
+      {-0.0L, 0, 2, "0.00"},
+      {-0.0L, 6, 0, "     0"},
+      {-0.0001L, 0, 3, "-0.000"},
+      {-1.0L, 7, 5, "-1.00000"},
+      // large magnitudes are written in full
+      {0x1p100L, 0, 1, "1267650600228229401496703205376.0"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(FormatFixed(c.value, c.width, c.decimals), c.text)
+        << static_cast<double>(c.value) << " width " << c.width << " decimals " << c.decimals;
+}
+
+TEST(Fields, FixedFieldOfStoredReals) {
+  // A stored real is written from its exact value: 0.1 held in 40 bits is a
+  // little above 0.1, 1/3 a little below.
+  EXPECT_EQ(FormatFixed(StoredReal(0.1L), 0, 5), "0.10000");
+  EXPECT_EQ(FormatFixed(StoredReal(1.0L / 3.0L), 0, 5), "0.33333");
+  EXPECT_EQ(FormatFixed(StoredReal(2.0L / 3.0L), 9, 5), "  0.66667");
+  EXPECT_EQ(FormatFixed(StoredReal(0.0625L), 7, 3), "  0.063");
+}
+
+struct FloatCase {
+  long double value;
+  const char* text;
+};
+
+TEST(Fields, FloatingFieldOf23Characters) {
+  const FloatCase cases[] = {
+      {1234.5L, " 1.23450000000000E+0003"},
+      {-1.0L, "-1.00000000000000E+0000"},
+      {0.0L, " 0.00000000000000E+0000"},
+      {-0.0L, " 0.00000000000000E+0000"},
+      {0.5L, " 5.00000000000000E-0001"},
+      {10.0L, " 1.00000000000000E+0001"},
+      {6.0L, " 6.00000000000000E+0000"},
+      // 16 significant digits with an exact 5 last: away from zero
+      {1000000000000005.0L, " 1.00000000000001E+0015"},
+      {-1000000000000005.0L, "-1.00000000000001E+0015"},
+      {1000000000000004.0L, " 1.00000000000000E+0015"},
+      // the carry runs into the exponent
+      {9999999999999995.0L, " 1.00000000000000E+0016"},
+      // the ends of the stored range
+      {0x1p-128L, " 2.93873587705572E-0039"},
+      {0x1p126L, " 8.50705917302346E+0037"},
+      {-0x1p126L, "-8.50705917302346E+0037"},
+  };
+  for (const auto& c : cases) {
+    std::string s = FormatFloat(c.value);
+    EXPECT_EQ(s, c.text) << static_cast<double>(c.value);
+    EXPECT_EQ(s.size(), 23u);
+  }
+}
+
+TEST(Fields, TextAndCharacterFields) {
+  EXPECT_EQ(FormatText("RT", 8), "      RT");
+  EXPECT_EQ(FormatText("Reaction tim", 8), "Reaction tim");  // widens
+  EXPECT_EQ(FormatText("", 3), "   ");
+  EXPECT_EQ(FormatText("x", 0), "x");
+  EXPECT_EQ(FormatChar(' ', 3), "   ");
+  EXPECT_EQ(FormatChar('x', 4), "   x");
+  EXPECT_EQ(FormatChar('x', 1), "x");
+  EXPECT_EQ(FormatChar('x', 0), "x");
+  EXPECT_EQ(FormatChar('x', -6), "x");
+}
+
+TEST(Fields, AppendingFormsBuildOneLine) {
+  std::string line = "Mean        ";
+  AppendInt(line, 1, 4);
+  AppendFixed(line, 2468.25L, 12, 1);  // a tie at 1 decimal
+  EXPECT_EQ(line, "Mean           1      2468.3");
+}
+
+}  // namespace

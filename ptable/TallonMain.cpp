@@ -1,6 +1,3 @@
-#include <cstdio>
+#include "ptable/Collator.h"
 
-int main() {
-  std::fputs("Tallon: not built yet\n", stderr);
-  return 1;
-}
+int main(int argc, char** argv) { return TallonMain(argc, argv); }

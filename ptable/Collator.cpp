@@ -1,0 +1,119 @@
+#include "ptable/Collator.h"
+
+#include <exception>
+#include <new>
+
+#include "ptable/FileMatch.h"
+#include "ptable/PTableWriter.h"
+#include "ptable/ResultsReader.h"
+#include "support/Console.h"
+#include "support/FileNames.h"
+#include "support/Halts.h"
+#include "support/Stop.h"
+#include "support/TextWriter.h"
+
+namespace {
+
+void ShowUsage() {
+  Console& c = Con();
+  c.WriteLn("Invoke with  Tallon  InFileName[.FPR]  [OutFileName[.PTb]]");
+  c.WriteLn("The input file name may contain wild cards: e.g., Expt1??");
+  c.WriteLn("The output file name may be omitted if the input file name");
+  c.WriteLn(" contains NO wildcards; then, the output file is named");
+  c.WriteLn(" InFileName.PTb.");
+}
+
+bool HasDot(const std::string& name) { return name.find('.') != std::string::npos; }
+
+// Stops before anything is read when the P table would replace one of the
+// files it is made from.
+void RefuseOverwrite(const CollatorRun& run) {
+  const std::string out = SystemPath(run.outFileName);
+  for (size_t c = 0; c < run.files.names.size(); ++c) {
+    if (SameFile(out, EntryPath(run.files, c)))
+      FatalLine("output file " + run.outFileName + " would replace input file " + EntryShownName(run.files, c) +
+                "; nothing written.");
+  }
+}
+
+}  // namespace
+
+void ReadCommandLine(const std::vector<std::string>& args, CollatorRun& run) {
+  if (args.empty() || args.size() > 2) {
+    ShowUsage();
+    StopRun(1);
+  }
+  run.inFileName = args[0];
+  if (!HasDot(run.inFileName)) run.inFileName += ".Fpr";
+  if (args.size() == 2) {
+    run.outFileName = args[1];
+    if (!HasDot(run.outFileName)) run.outFileName += ".PTb";
+    return;
+  }
+  if (HasWildcards(args[0])) FatalLine("give an OutFileName when InFileName contains wildcards.");
+  run.outFileName = WithoutExtension(args[0]) + ".PTb";
+}
+
+int RunTallon(const std::vector<std::string>& args) {
+  CollatorRun run;
+  ReadCommandLine(args, run);
+
+  BuildFileList(run.inFileName, run.files);
+  const long long count = static_cast<long long>(run.files.names.size());
+  if (count < 1) {
+    Con().ErrLn("No matching input files found.");
+    StopRun(1);
+  }
+  if (count > kMaxInputFiles) {
+    FatalLine(std::to_string(count) + " files match " + run.inFileName + "; at most " +
+              std::to_string(kMaxInputFiles) + " can be collated.");
+  }
+  RefuseOverwrite(run);
+
+  // The first file decides how many tables and rows every file is read with.
+  run.firstFileName = EntryShownName(run.files, 0);
+  const std::string firstPath = EntryPath(run.files, 0);
+  run.nTableDVs = CountAnovaTables(firstPath, run.firstFileName);
+  if (run.nTableDVs == 0) FatalLine("no ANOVA table found in " + run.firstFileName + ".");
+  if (run.nTableDVs > kMaxTablesPerFile) {
+    FatalLine(run.firstFileName + " has " + std::to_string(run.nTableDVs) + " ANOVA tables; at most " +
+              std::to_string(kMaxTablesPerFile) + " can be collated.");
+  }
+  run.nTableSources = CountSourceRows(firstPath, run.firstFileName);
+  Con().WriteLn("Found " + std::to_string(count) + " file(s), " + std::to_string(run.nTableSources) +
+                " source(s), & " + std::to_string(run.nTableDVs) + " DVs.");
+
+  ReadAllFiles(run);
+  StripExtensions(run.files);
+
+  TextWriter out = TextWriter::Create(SystemPath(run.outFileName), run.outFileName);
+  if (count == 1) {
+    WriteSingleFileTable(out, run);
+  } else {
+    WriteMultiFileTable(out, run);
+  }
+  out.Close();
+  return 0;
+}
+
+int TallonMain(int argc, char** argv) {
+  SetProgramName("Tallon");
+  std::vector<std::string> args(argv + 1, argv + argc);
+  int code;
+  try {
+    code = RunTallon(args);
+  } catch (const RunStop& stop) {
+    code = stop.code;
+  } catch (const std::bad_alloc&) {
+    try {
+      HaltWithReason("not enough RAM available.");
+    } catch (const RunStop& stop) {
+      code = stop.code;
+    }
+  } catch (const std::exception& e) {
+    Con().ErrLn(std::string("Tallon: internal error: ") + e.what());
+    code = 1;
+  }
+  Con().Flush();
+  return code;
+}

@@ -115,8 +115,9 @@ struct ParmList {
   std::string TypeCodes;
   // 1-based index of the next type code.
   int TypeIndex = 1;
-  // Index of the next value, for appending and for reading alike.
-  int Index = 0;
+  // Index of the next value, for appending and for reading alike (set it
+  // back to 1 before reading what was appended).
+  int Index = 1;
 
   // Values[Index] := x; Index advances.
   void AddValue(double x);
@@ -150,12 +151,12 @@ class GenericRV {
   virtual double NearestLegal(double x);
   // Slot 3: only for discrete families; code-9 warning and stop.
   virtual double IthValue(std::int32_t i);
-  // Slot 4: a random draw. No generic body: code-9 warning and stop.
-  virtual double Random();
-  // Slot 5: the density at x. No generic body: code-9 warning and stop.
-  virtual double PDF(double x);
-  // Slot 6: P(X <= x). No generic body: code-9 warning and stop.
-  virtual double CDF(double x);
+  // Slot 4: a random draw. Every family supplies it.
+  virtual double Random() = 0;
+  // Slot 5: the density at x. Every family supplies it.
+  virtual double PDF(double x) = 0;
+  // Slot 6: P(X <= x). Every family supplies it.
+  virtual double CDF(double x) = 0;
   // Slot 7: E exp(theta X), by integration (CMGF).
   virtual double MGF(double theta);
   // Slot 8: the quantile of p, by bisection on the CDF (CInverseCDF).
@@ -193,9 +194,12 @@ class GenericRV {
   virtual void TextPlot(std::uint8_t code, double lower, double upper);
   // Slot 28: the operation of function code `code` on the arguments.
   virtual double Evaluate(std::uint8_t code, ArgArray& args);
-  // Slots 29, 30: the estimation interface. No generic body: code-9 warning and stop.
-  virtual void GetFreeParms(ParmList& list);
-  virtual void SetFreeParms(ParmList& list);
+  // Slots 29, 30: the estimation interface; every family supplies them.
+  // GetFreeParms appends the family's free parameters to the list;
+  // SetFreeParms reads them back (fixed ones keep their value) and
+  // re-initializes the object.
+  virtual void GetFreeParms(ParmList& list) = 0;
+  virtual void SetFreeParms(ParmList& list) = 0;
   // Slot 31: sum over i = 1..n of (s_i - targets[i])^2 with s = Mean,
   // Variance, Skewness, RawMoment(4), RawMoment(5), ...
   virtual double MomentsError(const ArgArray& targets, int n);

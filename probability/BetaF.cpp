@@ -1,0 +1,221 @@
+// The Beta and F families.
+//
+// F CDF: with d1, d2 the degrees of freedom, P(F <= x) = 1 - I_w(d2/2, d1/2)
+// with w = d2 / (d2 + d1 x), one call of the incomplete beta function (good
+// to a few parts in a million, see SpecialFunctions.cpp); non-integer
+// degrees of freedom need nothing else.
+//
+// Beta random draws: R. C. H. Cheng (1978), "Generating beta variates with
+// nonintegral shape parameters", Comm. ACM 21, algorithm BA: rejection from
+// a log-logistic envelope, exact for any A, B > 0.
+
+#include "probability/BetaF.h"
+
+#include <cmath>
+#include <limits>
+
+#include "probability/LibraryStart.h"
+#include "probability/RandomGen.h"
+#include "probability/SpecialFunctions.h"
+#include "support/Fields.h"
+
+namespace zarnel {
+namespace {
+
+using LD = long double;
+
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+// The bracket in which the F family's practical range is searched.
+constexpr double kFSearchLow = 0.0;
+constexpr double kFSearchHigh = 10000.0;
+
+// A uniform draw on [0, 1) for the Beta generator.
+double UniformDraw() { return StandardUniform != nullptr ? StandardUniform->Random() : RandomUnit(); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Beta
+
+Beta::Beta() { Init(); }
+
+void Beta::Init() {
+  GenericRV::Init();
+  Continuous = true;
+  for (auto code : {fnPDF, fnRandom, fnCDF, fnMean, fnVariance, fnSkewness, fnKurtosis}) Exact[code] = true;
+}
+
+void Beta::Initialize(double a, double b) {
+  ClearCaches();
+  if (!(b > 0.0) || !(a > 0.0)) {
+    Warning(3, "Tried to initialize Beta distrib. with A or B <= 0");
+    WriteMessage("Requested values were " + NumToStr(a) + " and " + NumToStr(b));
+    return;
+  }
+  Family = kFamBeta;
+  A = a;
+  B = b;
+  LowX = MinProb;
+  HighX = kOne - MinProb;
+  Name = std::string(FamilyTable[kFamBeta].Name) + "(" + NumToStr(a) + "," + NumToStr(b) + ")";
+  LnBetaAB = static_cast<LD>(LnGamma(a)) + LnGamma(b) - LnGamma(static_cast<LD>(a) + b);
+  SumAB = static_cast<LD>(a) + b;
+  const double m = a < b ? a : b;
+  BetaInv = m <= 1.0 ? m
+                     : std::sqrt((kTwo * a * b - SumAB) / (static_cast<LD>(SumAB) - kTwo));
+  GammaAB = static_cast<LD>(a) + BetaInv;
+}
+
+double Beta::PDF(double x) {
+  if (x < 0.0 || x > 1.0) {
+    Warning(8, "Beta distribution goes from 0 to 1.");
+    return 0.0;
+  }
+  // At the ends the density is 0, finite or infinite by the exponent.
+  if (x == 0.0) return A > 1.0 ? 0.0 : (A == 1.0 ? B : kInfinity);
+  if (x == 1.0) return B > 1.0 ? 0.0 : (B == 1.0 ? A : kInfinity);
+  return std::exp((static_cast<LD>(A) - kOne) * std::log(static_cast<LD>(x)) +
+                  (static_cast<LD>(B) - kOne) * std::log(kOne - x) - LnBetaAB);
+}
+
+double Beta::CDF(double x) {
+  if (x <= 0.0) return 0.0;
+  if (x >= 1.0) return 1.0;
+  return BETAI(A, B, x);
+}
+
+double Beta::Random() {
+  const LD ln4 = LnTable[4];
+  for (;;) {
+    const LD u1 = UniformDraw();
+    const LD u2 = UniformDraw();
+    const LD v = std::log(u1 / (kOne - u1)) / BetaInv;
+    const LD w = A * std::exp(v);
+    if (SumAB * std::log(SumAB / (B + w)) + GammaAB * v - ln4 >= std::log(u1 * u1 * u2)) {
+      return static_cast<double>(w / (B + w));
+    }
+  }
+}
+
+double Beta::Mean() { return static_cast<LD>(A) / (static_cast<LD>(A) + B); }
+
+double Beta::Variance() {
+  const LD s = static_cast<LD>(A) + B;
+  return static_cast<LD>(A) * B / (s * s * (s + kOne));
+}
+
+double Beta::Skewness() {
+  const LD s = static_cast<LD>(A) + B;
+  return kTwo * (static_cast<LD>(B) - A) * std::sqrt(kOne + s) /
+         (std::sqrt(static_cast<LD>(A) * B) * (kTwo + s));
+}
+
+double Beta::Kurtosis() {
+  const LD s = static_cast<LD>(A) + B;
+  const LD ab = static_cast<LD>(A) * B;
+  return kThree * (kOne + s) * (ab * (s - 6) + kTwo * s * s) / (ab * (s + kTwo) * (s + kThree));
+}
+
+void Beta::GetFreeParms(ParmList& list) {
+  if (list.NextIsFree()) list.AddParameter(A, 0.0);
+  if (list.NextIsFree()) list.AddParameter(B, 0.0);
+}
+
+void Beta::SetFreeParms(ParmList& list) {
+  LastWarning = 0;
+  const double a = list.NextIsFree() ? list.NextParameter(0.0) : A;
+  const double b = list.NextIsFree() ? list.NextParameter(0.0) : B;
+  Initialize(a, b);
+}
+
+// ---------------------------------------------------------------------------
+// F
+
+F::F() { Init(); }
+
+void F::Init() {
+  GenericRV::Init();
+  Continuous = true;
+  RandBeta.Init();
+  Exact[fnPDF] = true;
+  Exact[fnCDF] = true;
+}
+
+void F::Initialize(double numer, double denom) {
+  ClearCaches();
+  if (!(numer > 0.0) || !(denom > 0.0)) {
+    Warning(3, "Non-positive degrees of freedom in F distribution: " + FormatFixed(numer, 10, 2) + " " +
+                   FormatFixed(denom, 10, 2));
+    return;
+  }
+  Family = kFamF;
+  dfNumer = numer;
+  dfDenom = denom;
+  N1 = numer;
+  N2 = denom;
+  LnN1 = std::log(N1);
+  LnN2 = std::log(N2);
+  RandBeta.Initialize(static_cast<double>(N1 / kTwo), static_cast<double>(N2 / kTwo));
+
+  // The practical range depends on the degrees of freedom and the library
+  // settings only; a pair seen before takes the range found then.
+  const RangeMemo* known = nullptr;
+  for (const RangeMemo& r : rangeMemo_) {
+    if (r.dfNumer == numer && r.dfDenom == denom && r.minProb == MinProb && r.maxProb == MaxProb &&
+        r.inverseEps == InverseEps) {
+      known = &r;
+      break;
+    }
+  }
+  if (known != nullptr) {
+    LowX = known->lowX;
+    HighX = known->highX;
+  } else {
+    LowX = kFSearchLow;
+    HighX = kFSearchHigh;
+    LowX = InverseCDF(MinProb);
+    HighX = InverseCDF(MaxProb);
+    ++rangesComputed_;
+    if (rangeMemo_.size() < kMaxRangeMemo) {
+      if (rangeMemo_.capacity() == 0) rangeMemo_.reserve(kMaxRangeMemo);
+      rangeMemo_.push_back({numer, denom, MinProb, MaxProb, InverseEps, LowX, HighX});
+    }
+  }
+  Name = std::string(FamilyTable[kFamF].Name) + "(" + NumToStr(numer) + "," + NumToStr(denom) + ")";
+}
+
+double F::CDF(double x) {
+  if (x <= 0.0) return 0.0;
+  const double w = static_cast<LD>(dfDenom) / (static_cast<LD>(dfNumer) * x + dfDenom);
+  return kOne - BETAI(dfDenom / 2, dfNumer / 2, w);
+}
+
+double F::PDF(double x) {
+  if (x < 0.0) return 0.0;
+  if (x == 0.0) return dfNumer > 2.0 ? 0.0 : (dfNumer == 2.0 ? 1.0 : kInfinity);
+  const LD lx = std::log(static_cast<LD>(x));
+  return std::exp(static_cast<LD>(LnGamma(static_cast<double>((N1 + N2) / kTwo))) -
+                  LnGamma(static_cast<double>(N1 / kTwo)) - LnGamma(static_cast<double>(N2 / kTwo)) +
+                  (N1 / kTwo) * LnN1 + (N2 / kTwo) * LnN2 + lx * (N1 - kTwo) / kTwo -
+                  std::log(N1 * x + N2) * (N1 + N2) / kTwo);
+}
+
+double F::Random() {
+  const LD x = RandBeta.Random();
+  return static_cast<double>((N2 * x / N1) / (kOne - x));
+}
+
+void F::GetFreeParms(ParmList& list) {
+  if (list.NextIsFree()) list.AddParameter(dfNumer, 1.0);
+  if (list.NextIsFree()) list.AddParameter(dfDenom, 1.0);
+}
+
+void F::SetFreeParms(ParmList& list) {
+  LastWarning = 0;
+  const double numer = list.NextIsFree() ? std::round(list.NextParameter(1.0)) : dfNumer;
+  const double denom = list.NextIsFree() ? std::round(list.NextParameter(1.0)) : dfDenom;
+  Initialize(numer, denom);
+}
+
+}  // namespace zarnel

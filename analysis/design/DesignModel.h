@@ -20,7 +20,7 @@
 #include "support/DynArray.h"
 
 // Transformation codes: 0..9 name the transformations below; any other
-// integer k (below 0 or above 9) means "add k to the value".
+// integer k (below 1 or above 9) means "add k to the value" (0 adds nothing).
 enum TransformationCode : int {
   kTransNone = 0,        // "NONE": no change
   kTransLnX = 1,         // "LNX"
@@ -88,7 +88,13 @@ struct DesignModel {
   // analysis (1..NGroupCells) of data-file group g; 0 or less drops the
   // subjects of that group.
   bool GroupCodesOn = false;
-  IntArray GroupMap;
+  IntArray GroupMap;  // [1..NGroups]
+  // With GroupCodesOn: the number of data-file groups that the group
+  // translation describes (full form: the product of the data's between
+  // level fields; short form: NGroups). When it differs from NGroups the
+  // design does not describe the data file's groups, and the consistency
+  // check reports "number of groups". Entries of GroupMap beyond it are 0.
+  long long NMappedGroups = 0;
 
   // Layout of one subject's record and its translation into cells.
   // Dimension 1 is the DV dimension (size DVsPerLine) and varies fastest.

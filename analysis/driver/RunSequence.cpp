@@ -3,6 +3,10 @@
 #include <exception>
 #include <new>
 
+#include "analysis/design/CommentLines.h"
+#include "analysis/design/DataHeader.h"
+#include "analysis/design/DesignFile.h"
+#include "analysis/design/DesignModel.h"
 #include "support/Banner.h"
 #include "support/Console.h"
 #include "support/FileNames.h"
@@ -80,8 +84,16 @@ int RunQuorvB(const std::vector<std::string>& args) {
   RefuseOverwrites(files);
   // 6. The data file: comment lines, header, first record.
   TextReader data = TextReader::Open(ResolveInput(files.dataFile), files.dataFile);
-  // 7. - 8. The design file.
-  NotBuilt("read the design");
+  DesignModel design;
+  CommentStore comments;
+  ReadDataHeader(data, design, comments);
+  // 7. The header's summary behind the data file's comment lines.
+  AddHeaderSummary(design, comments);
+  // 8. The design file, full or short form (the store then holds its
+  //    comment lines).
+  ReadDesign([&files] { return TextReader::Open(ResolveInput(files.logFile), files.logFile); }, design,
+             comments);
+  NotBuilt("the analysis");
   // 9. SetUpWorkArrays, CheckDesignAgainstData.
   // 10. - 11. The analysis; close the data file.
   // 12. ComputeDVDecimals.

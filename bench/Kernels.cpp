@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "probability/SpecialFunctions.h"
 #include "support/StoredReal.h"
 #include "support/TextReader.h"
 
@@ -169,13 +170,33 @@ void BM_TextReaderFile(benchmark::State& state) {
 }
 BENCHMARK(BM_TextReaderFile)->Unit(benchmark::kMillisecond);
 
-// --- engine and probability kernels ----------------------------------------
-// Places for the kernels of the engine and of the probability library:
+// --- probability kernels -------------------------------------------------
+
+// BETAI as the F test calls it: P = I_x(df2 / 2, df1 / 2) with
+// x = df2 / (df2 + df1 F). The cases are the F tests of the scenarios:
+// a small experiment, the wide design (128 error df), and the tall design's
+// between (2, 299994) and within (6, 1799964) tests, where a and b are far
+// apart and the continued fraction works hardest.
+struct FCase {
+  double df1, df2, f;
+};
+constexpr FCase kFCases[] = {{2, 42, 3.1}, {1, 128, 0.8}, {2, 299994, 1.3}, {6, 1799964, 2.0}};
+
+void BM_BETAI(benchmark::State& state) {
+  const FCase c = kFCases[state.range(0)];
+  const double x = c.df2 / (c.df2 + c.df1 * c.f);
+  for (auto _ : state) benchmark::DoNotOptimize(zarnel::BETAI(c.df2 / 2, c.df1 / 2, x));
+  state.SetLabel("df " + std::to_string(static_cast<long>(c.df1)) + ", " +
+                 std::to_string(static_cast<long>(c.df2)));
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_BETAI)->DenseRange(0, 3);
+
+// --- engine kernels ---------------------------------------------------------
+// Places for the engine's kernels, added once the engine is built:
 //   AccumulateSubject  (one subject's record added to the cell sums and the
 //                       cross-products),
-//   ComputeEffectSS    (the sum of squares of one source over the cells),
-//   BETAI              (the incomplete beta function behind every P value).
-// Each gets a benchmark here once its module is built; see README.md.
+//   ComputeEffectSS    (the sum of squares of one source over the cells).
 
 }  // namespace
 

@@ -143,6 +143,7 @@ void SourceRawSS(int nBits, long long slice, long long firstSize, long long coun
   const long long last = slice + firstSize * (cells - 1);
   if (slice < 1 || slice > firstSize || last > data.Count()) DynArrayIndexFault(last, data.Count());
   (void)out[count];
+  if (nBits > 0) (void)levels[nBits];
   const StoredReal* d = data.Data();
   StoredReal* bins = s.bins.Data();
   int32_t* stride = s.stride.Data();

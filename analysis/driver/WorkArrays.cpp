@@ -1,0 +1,162 @@
+#include "analysis/driver/WorkArrays.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "analysis/engine/Indexing.h"
+#include "support/Halts.h"
+
+namespace {
+
+constexpr int kDefaultColumnWidth = 8;
+constexpr int kDefaultMeansPerRow = 8;
+
+// 2^bits, or a count beyond every allocator's limit when that does not fit.
+long long PowerOfTwo(int bits) { return bits < 0 || bits > 40 ? (1LL << 40) : (1LL << bits); }
+
+// The product of levels[from..to], kept from growing past what any table
+// can hold (so that it never wraps).
+long long LevelProduct(const IntArray& levels, int from, int to) {
+  long long p = 1;
+  for (int i = from; i <= to; ++i) {
+    p *= levels[i];
+    if (p > (1LL << 40) || p < -(1LL << 40)) p = 1LL << 40;
+  }
+  return p;
+}
+
+void Need(bool ok) {
+  if (!ok) HaltNoMemory();
+}
+
+// The levels a dimension has after its translation record: its size
+// without a record, the largest absolute code of a code list, element 2 of
+// a pair list.
+long long TranslatedSize(const DesignModel& m, int k) {
+  const long long size = m.LayoutSizes[k];
+  if (!m.WithinCodes.Valid() || k > m.WithinCodes.Count() || !m.WithinCodes[k].Valid()) return size;
+  const IntArray& rec = m.WithinCodes[k];
+  if (rec[1] == kCodeList) {
+    long long largest = 0;
+    const long long last = std::min<long long>(size + 1, rec.Count());
+    for (long long j = 2; j <= last; ++j) largest = std::max<long long>(largest, std::llabs(rec[j]));
+    return largest;
+  }
+  return rec.Count() >= 2 ? rec[2] : 0;
+}
+
+}  // namespace
+
+void InitRun(DesignModel& m, DisplayTables& display, EngineResults& r) {
+  m.ByGroupOn = false;
+  Need(IntArAlloc(display.DVColumnWidth, kMaxDV));
+  Need(IntArAlloc(display.DVDecimals, kMaxDV));
+  Need(IntArAlloc(display.MeansPerRow, kMaxDV));
+  for (int d = 1; d <= kMaxDV; ++d) {
+    display.DVColumnWidth[d] = kDefaultColumnWidth;
+    display.MeansPerRow[d] = kDefaultMeansPerRow;
+  }
+  m.FirstDV = 1;
+  m.LastDV = 1;
+  r.SubjectsInGroup1 = 0;
+}
+
+void SetUpWorkArrays(DesignModel& m, EngineResults& r, AnovaWork& work) {
+  r.NWithinCells = m.NWithinCells = LevelProduct(m.FactorLevels, 1, m.NWithin);
+  r.NCells = m.NCells = LevelProduct(m.FactorLevels, 1, m.NFactors);
+  r.NGroupCells = m.NGroupCells = LevelProduct(m.FactorLevels, m.NWithin + 1, m.NFactors);
+  for (int d = 1; d <= m.NDV; ++d) {
+    Need(RealArAlloc(r.CellMeans[d], r.NCells));
+    r.CellMeans[d].Fill(StoredReal());
+  }
+  r.NWithinSources = PowerOfTwo(m.NWithin);
+  r.NSources = PowerOfTwo(m.NFactors);
+  Need(RealArAlloc(r.PrintThresholds, r.NSources));
+  r.NTerms = r.NSources + r.NWithinSources;
+  for (int d = 1; d <= m.NDV; ++d) {
+    Need(RealArAlloc(r.TermMS[d], r.NTerms));
+    r.TermMS[d].Fill(StoredReal());
+    Need(RealArAlloc(r.SourceP[d], r.NSources));
+    Need(RealArAlloc(r.SourceGGP[d], r.NSources));
+    Need(RealArAlloc(r.SourceEpsilon[d], r.NSources));
+  }
+  Need(IntArAlloc(r.ErrorTermOf, r.NSources));
+  if (m.WithinCodesOn) {
+    // Room for every intermediate array of the reshaping: a pair list may
+    // make a dimension larger than it is in the data.
+    long long b = 1;
+    for (int k = 1; k <= m.LayoutDims; ++k) {
+      long long size = m.LayoutSizes[k];
+      if (m.WithinCodes.Valid() && k <= m.WithinCodes.Count() && m.WithinCodes[k].Valid() &&
+          m.WithinCodes[k][1] == kPairList)
+        size = std::max(size, TranslatedSize(m, k));
+      b *= size;
+      if (b > (1LL << 40)) b = 1LL << 40;
+    }
+    Need(RealArAlloc(work.ReshapeBuffer, b));
+    Need(RealArAlloc(work.SubjectBuffer, b));
+  } else {
+    Need(RealArAlloc(work.SubjectBuffer, static_cast<long long>(m.LinesPerSubject) * m.DVsPerLine));
+  }
+}
+
+std::string CheckDesignAgainstData(const DesignModel& m) {
+  const long long valuesRead = static_cast<long long>(m.LinesPerSubject) * m.DVsPerLine;
+  if (m.WithinCodesOn) {
+    // The record must be exactly the layout: a record is never read past
+    // the end of the subject buffer, nor the layout past the record.
+    const long long layout = LevelProduct(m.LayoutSizes, 1, m.LayoutDims);
+    if (layout != valuesRead)
+      return "size of the data layout: " + std::to_string(layout) + " <> " + std::to_string(valuesRead);
+  }
+
+  const long long expectedGroups = LevelProduct(m.FactorLevels, m.NWithin + 1, m.NFactors);
+  long long presentGroups = m.NGroups;
+  if (m.GroupCodesOn) {
+    if (m.GroupMap.Count() != m.NGroups) return "number of groups";
+    presentGroups = 0;
+    for (long long g = 1; g <= m.NGroups; ++g) presentGroups = std::max<long long>(presentGroups, m.GroupMap[g]);
+  }
+  if (presentGroups != expectedGroups) return "number of groups";
+
+  long long present = valuesRead;
+  if (m.WithinCodesOn) {
+    present = 1;
+    for (int k = 1; k <= m.LayoutDims; ++k) {
+      present *= TranslatedSize(m, k);
+      if (present > (1LL << 40)) present = 1LL << 40;
+    }
+  }
+  const long long expected = static_cast<long long>(m.NDV) * LevelProduct(m.FactorLevels, 1, m.NWithin);
+  if (expected != present)
+    return "number of data values per subject: " + std::to_string(expected) + " <> " + std::to_string(present);
+  return {};
+}
+
+void ComputeDVDecimals(const DesignModel& m, const EngineResults& r, DisplayTables& display) {
+  IntArray which;
+  Need(IntArAlloc(which, m.NFactors));
+  which.Fill(0);
+  for (int d = 1; d <= m.NDV; ++d) {
+    const long double x = std::fabs(MarginalMean(m.NFactors, which, m.FactorLevels, r.CellMeans[d]));
+    int decimals;
+    if (x < 0.0001L)
+      decimals = 7;
+    else if (x < 0.001L)
+      decimals = 6;
+    else if (x < 0.01L)
+      decimals = 5;
+    else if (x < 0.1L)
+      decimals = 4;
+    else if (x < 1)
+      decimals = 3;
+    else if (x < 10)
+      decimals = 2;
+    else if (x < 100)
+      decimals = 1;
+    else
+      decimals = 0;
+    display.DVDecimals[d] = decimals;
+  }
+}

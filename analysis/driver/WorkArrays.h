@@ -1,0 +1,38 @@
+// Between reading the design and running the analysis: the display defaults
+// of the run, the work tables sized from the design, the check that the
+// design describes the data file, and after the analysis the decimals of
+// each DV's means.
+#pragma once
+
+#include <string>
+
+#include "analysis/design/DesignModel.h"
+#include "analysis/engine/AnovaWork.h"
+#include "analysis/engine/EngineResults.h"
+#include "analysis/engine/Reports.h"  // ReportDesignMismatch
+
+// The run's defaults, before any file is read: ByGroupOn off; the display
+// tables allocated with 50 entries, DVColumnWidth and MeansPerRow 8 for
+// every DV; FirstDV := 1, LastDV := 1, SubjectsInGroup1 := 0.
+void InitRun(DesignModel& m, DisplayTables& display, EngineResults& r);
+
+// After the design is read: the counts (NWithinCells, NCells, NGroupCells
+// into the model and the results; NWithinSources, NSources, NTerms) and the
+// work tables: CellMeans and TermMS (cleared), PrintThresholds, SourceP,
+// SourceGGP, SourceEpsilon, ErrorTermOf, and the subject buffers (with
+// translation records both of the reshaping size, else one of
+// LinesPerSubject x DVsPerLine). Lack of memory stops the run through
+// HaltNoMemory; a table beyond the allocators' limits through HaltTooBig.
+void SetUpWorkArrays(DesignModel& m, EngineResults& r, AnovaWork& work);
+
+// Empty when the design fits the data file's header, otherwise the reason:
+// "size of the data layout: P <> Q" (translation records whose dimensions
+// do not multiply to the values of a record), "number of groups", or
+// "number of data values per subject: E <> P". Needs the counts of
+// SetUpWorkArrays.
+std::string CheckDesignAgainstData(const DesignModel& m);
+
+// For every DV: the decimals of its means from the size of its grand mean
+// (the unweighted mean of its cell means): 7 below 0.0001, one fewer for
+// each power of ten, 0 from 100 on.
+void ComputeDVDecimals(const DesignModel& m, const EngineResults& r, DisplayTables& display);

@@ -1,0 +1,101 @@
+#include "analysis/engine/SumsOfSquares.h"
+
+#include <cstdint>
+#include <string>
+
+#include "support/Halts.h"
+#include "support/Stop.h"
+
+namespace {
+
+// The next submask of `mask` after `sub` in increasing order (0 after the
+// last, mask itself).
+inline long long NextSubmask(long long sub, long long mask) { return (sub - mask) & mask; }
+
+}  // namespace
+
+void ComputeCellMeans(const DesignModel& m, EngineResults& r) {
+  const long double n = static_cast<long double>(r.SubjectsInGroup1);
+  for (int dv = 1; dv <= m.NDV; ++dv) {
+    RealArray& cm = r.CellMeans[dv];
+    for (long long c = 1; c <= r.NCells; ++c) cm[c] = cm[c] / n;
+  }
+}
+
+void ComputeSourceSS(const DesignModel& m, EngineResults& r, RawSSScratch& scratch) {
+  const long double n = static_cast<long double>(r.SubjectsInGroup1);
+  for (int dv = 1; dv <= m.NDV; ++dv) {
+    RealArray& cm = r.CellMeans[dv];
+    RealArray& ms = r.TermMS[dv];
+    StoredReal sum;
+    for (long long c = 1; c <= r.NCells; ++c) sum += cm[c];
+    const StoredReal grand = sum / static_cast<long double>(r.NCells);
+    // Centring on the grand mean keeps the raw sums small; the grand mean's
+    // own term is set directly below.
+    for (long long c = 1; c <= r.NCells; ++c) cm[c] = cm[c] - grand;
+    SourceRawSS(m.NFactors, 1, 1, r.NSources, m.FactorLevels, cm, ms, scratch);
+    for (long long c = 1; c <= r.NCells; ++c) cm[c] += grand;
+    ms[1] = grand * static_cast<long double>(grand);
+    for (int i = 1; i <= m.NFactors; ++i) ms[1] = ms[1] * static_cast<long double>(m.FactorLevels[i]);
+    for (long long s = 1; s <= r.NSources; ++s) ms[s] = ms[s] * n;
+  }
+}
+
+void ComputeEffectSS(const DesignModel& m, EngineResults& r) {
+  const long long nSources = r.NSources;
+  const long long nws = r.NWithinSources;
+  const long long nb = 1LL << (m.NFactors - m.NWithin);
+  for (int dv = 1; dv <= m.NDV; ++dv) {
+    RealArray& ms = r.TermMS[dv];
+    StoredReal* t = ms.Data();        // t[s]: source s
+    StoredReal* e = t + nSources;     // e[p]: error term p (1..nws)
+    (void)ms[r.NTerms];
+
+    // 1. Sources: the subsets' sums are added first and subtracted once.
+    for (long long i = 3; i <= nSources; ++i) {
+      const long long mask = i - 1;
+      StoredReal acc;
+      for (long long sub = NextSubmask(0, mask); sub != mask && sub != 0; sub = NextSubmask(sub, mask))
+        acc += t[sub + 1];
+      t[i] -= acc;
+    }
+    // 2. Error terms against the sources, one subtraction at a time: each
+    //    between subset c - 1 with every nonempty within subset of p - 1.
+    for (long long c = 1; c <= nb; ++c) {
+      const long long off = (c - 1) * nws;
+      if (off > 0) e[1] -= t[off + 1];
+      for (long long p = 2; p <= nws; ++p) {
+        const long long mask = p - 1;
+        for (long long sub = NextSubmask(0, mask); sub != 0; sub = NextSubmask(sub, mask)) e[p] -= t[sub + 1 + off];
+      }
+    }
+    // 3. Error terms against the error terms of their within subsets.
+    for (long long i = 3; i <= nws; ++i) {
+      const long long mask = i - 1;
+      for (long long sub = NextSubmask(0, mask); sub != mask && sub != 0; sub = NextSubmask(sub, mask))
+        e[i] -= e[sub + 1];
+    }
+    // 4. The grand mean's term last.
+    e[1] -= t[1];
+  }
+}
+
+void ComputeDf(const DesignModel& m, EngineResults& r) {
+  if (!IntArAlloc(r.TermDf, r.NTerms)) HaltNoMemory();
+  auto set = [&](long long t, long long df) {
+    if (df > INT32_MAX) {
+      FatalLine("the degrees of freedom of term " + std::to_string(t) + " exceed " + std::to_string(INT32_MAX) +
+                "; no analysis.");
+    }
+    r.TermDf[t] = static_cast<int32_t>(df);
+  };
+  for (long long s = 1; s <= r.NSources; ++s) {
+    long long df = 1;
+    for (int i = 1; i <= m.NFactors; ++i)
+      if (((s - 1) >> (i - 1)) & 1) df *= m.FactorLevels[i] - 1;
+    set(s, df);
+  }
+  long long q = r.SubjectsInGroup1 - 1;
+  for (int i = m.NWithin + 1; i <= m.NFactors; ++i) q *= m.FactorLevels[i];
+  for (long long j = 1; j <= r.NWithinSources; ++j) set(r.NSources + j, static_cast<long long>(r.TermDf[j]) * q);
+}

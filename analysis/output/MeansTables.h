@@ -1,0 +1,61 @@
+// The means tables of the ANOVA results file: after the ANOVA tables, for
+// every printed source, the unweighted marginal means of each combination of
+// its factors' levels (averages of the cell means over the other factors),
+// DV by DV. The grand mean block puts the grand means of all DVs on one
+// "Grand mean" line under a line of DV names:
+//
+//                    RT      ACC
+//   Grand mean   495.67   0.9411
+//
+//   All DVs means for 3 Trial
+//   RT          :   512.34   498.12   476.55  **
+//   ACC         :   0.9512   0.9420   0.9301
+//
+// A heading lists the source's factors from the highest-numbered to the
+// lowest (the design file's order); the means run with the lowest-numbered
+// factor fastest. The marks of the DV's P for the source follow the first
+// line of its means, after two blanks. Every block ends with an empty line.
+//
+// The writers only read the design, the results and the display tables. A
+// failed write stops the run with a run-time error (TextWriter); lack of
+// memory for the working arrays stops it through HaltNoMemory.
+#pragma once
+
+#include "analysis/design/DesignModel.h"
+#include "analysis/engine/EngineResults.h"
+#include "support/TextWriter.h"
+
+// The working state of one WriteMeansTables call. SourceFactors holds the
+// factors of the current source in ascending order, then zeros; LevelVector
+// first the 0/1 membership of each factor, then during an enumeration the
+// current level of each factor of the source (0 for the others).
+struct MeansWork {
+  const DesignModel& m;
+  const EngineResults& r;
+  const DisplayTables& t;
+  IntArray SourceFactors;  // [1..NFactors]
+  IntArray LevelVector;    // [1..NFactors]
+  bool IndexRestart = false;
+};
+
+// The whole section: a heading and the means of every printed source, in
+// source order.
+void WriteMeansTables(TextWriter& f, const DesignModel& m, const EngineResults& r, const DisplayTables& t);
+
+// The heading of source s: for the grand mean the line of DV names and the
+// open "Grand mean" line; otherwise "<DV> means for <levels> <factor> by ..."
+// ("All DVs" when there are several DVs). Sets w.SourceFactors and
+// w.LevelVector for s.
+void WriteMeansHeading(TextWriter& f, MeansWork& w, long long s);
+
+// The means of source s for every DV and the closing empty line(s); needs
+// the state WriteMeansHeading left for s.
+void WriteSourceMeans(TextWriter& f, MeansWork& w, long long s);
+
+// One blank, then `mean` as a fixed field of width `width`, `decimals`
+// decimals.
+void WriteMean(TextWriter& f, long double mean, int width, int decimals);
+
+// Ends a line of means of DV d for source s: the first time for this DV
+// (marksDone false) two blanks and the marks of SourceP[d][s] come first.
+void EndMeansLine(TextWriter& f, const EngineResults& r, long long s, int d, bool& marksDone);

@@ -159,6 +159,15 @@ void ReadAnovaTable(TextReader& reader, DVTable& t, const TableContext& where) {
     t.labels[i] = Str80(std::move(row.label));
     t.tableP[i] = row.TableP();
   }
+  // The analysis program ends every table with an empty line; a file that
+  // ends first was cut, perhaps inside the row just read.
+  for (;;) {
+    if (reader.Eof()) {
+      FatalLine(where.fileName + " ends inside table " + std::to_string(where.tableNumber) + " (" + t.name +
+                "); the file is cut short.");
+    }
+    if (IsEmptyLine(reader.ReadLine())) break;
+  }
 }
 
 void ReadAllFiles(CollatorRun& run) {

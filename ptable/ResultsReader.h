@@ -73,11 +73,12 @@ struct TableContext {
   long long tablesOfFirst = 0;
 };
 
-// Reads the next ANOVA table of `reader` into `t` (its nRows rows; extra rows
-// are passed over by the next search). Stops the run (exit code 1, one line
-// on standard error) when the file has no further table or the table has
-// fewer rows than t.nRows; a row that cannot be read is run-time error 106
-// naming the file and line.
+// Reads the next ANOVA table of `reader` into `t`: its first nRows rows, then
+// on to the empty line that ends it (extra rows are passed over). Stops the
+// run (exit code 1, one line on standard error) when the file has no further
+// table, when the table has fewer rows than t.nRows, or when the file ends
+// before the empty line (a file cut short); a row that cannot be read is
+// run-time error 106 naming the file and line.
 void ReadAnovaTable(TextReader& reader, DVTable& t, const TableContext& where);
 
 // Reads every file of run.files, in list order, into run.tables: opens it,

@@ -55,10 +55,6 @@ std::string Count(long long n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-TextReader OpenResults(const std::string& path, const std::string& shownName) {
-  return TextReader::Open(path, shownName);
-}
-
 }  // namespace
 
 bool ParseAnovaRow(std::string_view line, AnovaRow& row, std::string& problem) {
@@ -118,7 +114,7 @@ bool SeekTableStart(TextReader& reader, std::string& name) {
 }
 
 long long CountAnovaTables(const std::string& path, const std::string& shownName) {
-  TextReader reader = OpenResults(path, shownName);
+  TextReader reader = TextReader::Open(path, shownName);
   long long count = 0;
   std::string name;
   while (SeekTableStart(reader, name)) ++count;
@@ -126,7 +122,7 @@ long long CountAnovaTables(const std::string& path, const std::string& shownName
 }
 
 long long CountSourceRows(const std::string& path, const std::string& shownName) {
-  TextReader reader = OpenResults(path, shownName);
+  TextReader reader = TextReader::Open(path, shownName);
   std::string name;
   if (!SeekTableStart(reader, name)) return 0;
   long long rows = 0;
@@ -179,7 +175,7 @@ void ReadAllFiles(CollatorRun& run) {
     where.fileName = EntryShownName(run.files, c);
     where.firstFileName = run.firstFileName;
     where.tablesOfFirst = run.nTableDVs;
-    TextReader reader = OpenResults(EntryPath(run.files, c), where.fileName);
+    TextReader reader = TextReader::Open(EntryPath(run.files, c), where.fileName);
     Con().WriteLn("Reading " + run.files.names[c] + ".");
     std::vector<DVTable>& tables = run.tables[c];
     tables.resize(static_cast<size_t>(run.nTableDVs));

@@ -84,7 +84,6 @@ void RunAnova(const DesignModel& m, EngineResults& r, AnovaWork& work, TextReade
       !RealArAlloc(work.X, r.NWithinCells) || !RealArAlloc(work.RawOut, r.NWithinSources))
     HaltNoMemory();
   work.GroupCounts.Fill(0);
-  work.Scan = DataScan{};
 
   long long count = 0;
   while (!AtDataEnd(data, work.Scan)) {

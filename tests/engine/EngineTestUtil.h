@@ -1,0 +1,41 @@
+// Helpers of the engine's tests: a design model filled directly, and an
+// in-process analysis of data text with that design.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "analysis/design/DesignModel.h"
+#include "analysis/driver/WorkArrays.h"
+#include "analysis/engine/AnovaWork.h"
+#include "analysis/engine/EngineResults.h"
+
+namespace enginetest {
+
+// A design without translation records: levels[0] is factor 1 (the fastest,
+// the last within factor of a design file); the first nWithin factors are
+// within factors. Factor names are "F1", "F2", ... and DV names "DV1", ...
+// padded to 12; the default layout; interleaved groups.
+DesignModel MakeDesign(const std::vector<int>& levels, int nWithin, int nDV, int nGroups, int linesPerSubject,
+                       int dvsPerLine);
+
+// One analysis: the model, the results and the work state.
+struct Analysis {
+  DesignModel m;
+  EngineResults r;
+  DisplayTables d;
+  AnovaWork w;
+};
+
+// Sets up the work arrays (the design must fit the data), then runs the
+// engine over `data`: a header line (passed over) followed by the records.
+void Analyse(Analysis& a, const std::string& data);
+
+// Sets up the work arrays and runs only the reading and accumulation of
+// `data` (no summary), subject by subject, returning the record count.
+long long AccumulateOnly(Analysis& a, const std::string& data);
+
+// Reads a whole file of tests/data.
+std::string Fixture(const std::string& relative);
+
+}  // namespace enginetest

@@ -1,0 +1,173 @@
+// Cell, source and term numbering: the odometer, Mod1, the subset test,
+// mask/vector conversions, marginal means and the raw sums of squares.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "analysis/engine/Indexing.h"
+
+namespace {
+
+IntArray Ints(const std::vector<int>& v) {
+  IntArray a;
+  IntArAlloc(a, static_cast<long long>(v.size()));
+  for (size_t i = 0; i < v.size(); ++i) a[static_cast<long long>(i) + 1] = v[i];
+  return a;
+}
+
+RealArray Reals(const std::vector<long double>& v) {
+  RealArray a;
+  RealArAlloc(a, static_cast<long long>(v.size()));
+  for (size_t i = 0; i < v.size(); ++i) a[static_cast<long long>(i) + 1] = v[i];
+  return a;
+}
+
+std::vector<int> AsVector(const IntArray& a, int n) {
+  std::vector<int> v;
+  for (int i = 1; i <= n; ++i) v.push_back(a[i]);
+  return v;
+}
+
+// Every combination an enumeration yields, from a fresh restart.
+std::vector<std::vector<int>> Enumerate(const std::vector<int>& sizes, const std::vector<int>& order,
+                                        const std::vector<int>& start) {
+  const int n = static_cast<int>(sizes.size());
+  IntArray s = Ints(sizes), o = Ints(order), cur = Ints(start);
+  std::vector<std::vector<int>> seen;
+  bool restart = true;
+  while (NextIndex(restart, n, cur, s, o)) {
+    seen.push_back(AsVector(cur, n));
+    if (seen.size() > 100) break;
+  }
+  EXPECT_FALSE(restart);
+  return seen;
+}
+
+TEST(Mod1, Table) {
+  struct Case {
+    long long a, b, expected;
+  } cases[] = {{0, 3, 0}, {3, 3, 3}, {4, 3, 1}, {1, 3, 1}, {7, 2, 1}, {8, 2, 2}, {5, 1, 1}, {100001, 100000, 1}};
+  for (const auto& c : cases) EXPECT_EQ(Mod1(c.a, c.b), c.expected) << c.a << " mod1 " << c.b;
+}
+
+TEST(NextIndex, Enumerations) {
+  using V = std::vector<std::vector<int>>;
+  // Position 1 fastest.
+  EXPECT_EQ(Enumerate({2, 3}, {1, 2}, {0, 0}), (V{{1, 1}, {2, 1}, {1, 2}, {2, 2}, {1, 3}, {2, 3}}));
+  // An order entry of 0 is skipped; the unlisted position keeps its value.
+  EXPECT_EQ(Enumerate({2, 3}, {2, 0}, {2, 0}), (V{{2, 1}, {2, 2}, {2, 3}}));
+  // The order names the fastest position first.
+  EXPECT_EQ(Enumerate({2, 2}, {2, 1}, {0, 0}), (V{{1, 1}, {1, 2}, {2, 1}, {2, 2}}));
+  // No positions: exactly one combination.
+  EXPECT_EQ(Enumerate({}, {}, {}).size(), 1u);
+}
+
+TEST(NextIndex, FalseLeavesTheLastCombination) {
+  IntArray s = Ints({2, 3}), o = Ints({1, 2}), cur = Ints({0, 0});
+  bool restart = true;
+  while (NextIndex(restart, 2, cur, s, o)) {
+  }
+  EXPECT_EQ(AsVector(cur, 2), (std::vector<int>{2, 3}));
+  EXPECT_FALSE(NextIndex(restart, 2, cur, s, o));
+}
+
+TEST(CellIndex, FirstPositionFastest) {
+  IntArray sizes = Ints({2, 3, 4});
+  EXPECT_EQ(CellIndex(3, Ints({1, 1, 1}), sizes), 1);
+  EXPECT_EQ(CellIndex(3, Ints({2, 1, 1}), sizes), 2);
+  EXPECT_EQ(CellIndex(3, Ints({1, 2, 1}), sizes), 3);
+  EXPECT_EQ(CellIndex(3, Ints({2, 3, 4}), sizes), 24);
+}
+
+TEST(Masks, SubsetsVectorsAndSources) {
+  struct Case {
+    long long a, b;
+    bool subset;
+  } cases[] = {{0, 0, true}, {0, 5, true}, {3, 5, false}, {5, 7, true}, {7, 5, false}, {4, 4, true}};
+  for (const auto& c : cases) EXPECT_EQ(IsSubset(c.a, c.b), c.subset) << c.a << " in " << c.b;
+
+  IntArray v = Ints({9, 9, 9, 9});
+  EXPECT_EQ(VectorToSource(4, Ints({0, 0, 0, 0})), 1);  // the grand mean
+  for (long long mask = 0; mask < 16; ++mask) {
+    MaskToVector(mask, 4, v);
+    EXPECT_EQ(VectorToSource(4, v), mask + 1);
+  }
+  MaskToVector(5, 4, v);
+  EXPECT_EQ(AsVector(v, 4), (std::vector<int>{1, 0, 1, 0}));
+}
+
+TEST(MarginalMean, HeldAndFreePositions) {
+  // 2 x 3 table, position 1 fastest: cells 1..6 hold 1, 2, 3, 4, 5, 6.
+  IntArray sizes = Ints({2, 3});
+  RealArray data = Reals({1, 2, 3, 4, 5, 6});
+  EXPECT_EQ(MarginalMean(2, Ints({2, 3}), sizes, data), 6);    // every position held: one cell
+  EXPECT_EQ(MarginalMean(2, Ints({0, 0}), sizes, data), 3.5);  // nothing held: all cells
+  EXPECT_EQ(MarginalMean(2, Ints({0, 2}), sizes, data), 3.5);  // cells 3 and 4
+  EXPECT_EQ(MarginalMean(2, Ints({1, 0}), sizes, data), 3);    // cells 1, 3, 5
+}
+
+TEST(MarginalSS, SumOfSquaredMarginalMeansTimesAveragedCells) {
+  IntArray sizes = Ints({2, 3});
+  RealArray data = Reals({1, 2, 3, 4, 5, 6});
+  // Running position 2, averaged position 1: means 1.5, 3.5, 5.5, counted twice.
+  EXPECT_EQ(MarginalSS(2, Ints({0, 1}), sizes, data), 2 * (1.5L * 1.5L + 3.5L * 3.5L + 5.5L * 5.5L));
+  // Position 2 held at level 3: the mean of cells 5 and 6, twice.
+  EXPECT_EQ(MarginalSS(2, Ints({0, -3}), sizes, data), 2 * 5.5L * 5.5L);
+  // Everything running: the plain sum of squares.
+  EXPECT_EQ(MarginalSS(2, Ints({1, 1}), sizes, data), 91);
+}
+
+// SourceRawSS must give, to the last bit, what count calls of MarginalSS
+// give: it is a faster visiting order of the same additions.
+TEST(SourceRawSS, SameBitsAsMarginalSS) {
+  std::mt19937 gen(7);
+  std::uniform_real_distribution<double> u(-1000, 1000);
+  struct Design {
+    std::vector<int> levels;
+    int firstSize;
+  } designs[] = {{{2, 3}, 1}, {{3, 2, 4}, 3}, {{2, 2, 2, 2}, 2}, {{5}, 4}, {{}, 3}};
+  for (const auto& d : designs) {
+    const int nBits = static_cast<int>(d.levels.size());
+    long long cells = d.firstSize;
+    for (int l : d.levels) cells *= l;
+    RealArray data;
+    RealArAlloc(data, cells);
+    for (long long c = 1; c <= cells; ++c) data[c] = u(gen) / 7.0L;
+    IntArray levels = Ints(d.levels);
+    const long long count = 1LL << nBits;
+    RealArray out;
+    RealArAlloc(out, count);
+    RawSSScratch scratch;
+    IntArray sizes, spec, bits;
+    IntArAlloc(sizes, nBits + 1);
+    IntArAlloc(spec, nBits + 1);
+    IntArAlloc(bits, nBits + 1);
+    sizes[1] = d.firstSize;
+    for (int i = 1; i <= nBits; ++i) sizes[i + 1] = levels[i];
+    for (int slice = 1; slice <= d.firstSize; ++slice) {
+      SourceRawSS(nBits, slice, d.firstSize, count, levels, data, out, scratch);
+      for (long long j = 1; j <= count; ++j) {
+        spec[1] = -slice;
+        MaskToVector(j - 1, nBits, bits);
+        for (int i = 1; i <= nBits; ++i) spec[i + 1] = bits[i];
+        const StoredReal expected = MarginalSS(nBits + 1, spec, sizes, data);
+        EXPECT_EQ(out[j].Raw(), expected.Raw()) << "slice " << slice << " subset " << j - 1;
+      }
+    }
+  }
+}
+
+TEST(SourceRawSS, EmptyMaskOfAZeroSumSliceIsZero) {
+  // Slice 2 of a (2 x 3) table: cells 2, 4, 6 hold 1, -3, 2.
+  RealArray data = Reals({9, 1, 9, -3, 9, 2});
+  IntArray levels = Ints({3});
+  RealArray out;
+  RealArAlloc(out, 2);
+  RawSSScratch scratch;
+  SourceRawSS(1, 2, 2, 2, levels, data, out, scratch);
+  EXPECT_EQ(out[1], 0);
+  EXPECT_EQ(out[2], 1 + 9 + 4);
+}
+
+}  // namespace

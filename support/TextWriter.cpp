@@ -27,7 +27,8 @@ TextWriter TextWriter::Create(const std::string& path, std::string shownName) {
   if (w.fd_ < 0) {
     int err = errno;
     w.tmpPath_.clear();
-    OpenError(w.name_, err);
+    // A missing folder on the way to a new file is a path not found.
+    OpenError(w.name_, err == ENOENT ? ENOTDIR : err);
   }
   w.buf_.reserve(kFlushAt * 2);
   return w;

@@ -53,7 +53,9 @@ std::string DataPath(const std::string& relative) { return std::string(TEST_DATA
 
 
 RunResult Run(const std::string& exe, const std::vector<std::string>& args, const std::string& cwd) {
-  std::string outPath = cwd + "/.stdout.capture", errPath = cwd + "/.stderr.capture";
+  // The captures live outside the run's folder, where no pattern can match them.
+  TempDir captures;
+  std::string outPath = captures.File("stdout"), errPath = captures.File("stderr");
   std::vector<std::string> argv{exe};
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<char*> cargv;
@@ -88,8 +90,6 @@ RunResult Run(const std::string& exe, const std::vector<std::string>& args, cons
   r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   r.out = ReadFile(outPath);
   r.err = ReadFile(errPath);
-  std::remove(outPath.c_str());
-  std::remove(errPath.c_str());
   return r;
 }
 

@@ -7,6 +7,11 @@
 #include "analysis/design/DataHeader.h"
 #include "analysis/design/DesignFile.h"
 #include "analysis/design/DesignModel.h"
+#include "analysis/driver/WorkArrays.h"
+#include "analysis/engine/AnovaWork.h"
+#include "analysis/engine/EngineResults.h"
+#include "analysis/engine/RunAnova.h"
+#include "analysis/engine/SubjectReader.h"
 #include "support/Banner.h"
 #include "support/Console.h"
 #include "support/FileNames.h"
@@ -78,13 +83,16 @@ int RunQuorvB(const std::vector<std::string>& args) {
     StopRun(1);
   }
   SetErrorFileArguments(args);
-  // 4. InitRun.
+  // 4. InitRun: the display tables and the run's defaults.
+  DesignModel design;
+  DisplayTables display;
+  EngineResults results;
+  InitRun(design, display, results);
   // 5. The file names.
   RunFiles files = DeriveFileNames(args);
   RefuseOverwrites(files);
   // 6. The data file: comment lines, header, first record.
   TextReader data = TextReader::Open(ResolveInput(files.dataFile), files.dataFile);
-  DesignModel design;
   CommentStore comments;
   ReadDataHeader(data, design, comments);
   // 7. The header's summary behind the data file's comment lines.
@@ -93,10 +101,18 @@ int RunQuorvB(const std::vector<std::string>& args) {
   //    comment lines).
   ReadDesign([&files] { return TextReader::Open(ResolveInput(files.logFile), files.logFile); }, design,
              comments);
-  NotBuilt("the analysis");
-  // 9. SetUpWorkArrays, CheckDesignAgainstData.
-  // 10. - 11. The analysis; close the data file.
+  // 9. The work tables, and the design checked against the data.
+  AnovaWork work;
+  SetUpWorkArrays(design, results, work);
+  if (std::string reason = CheckDesignAgainstData(design); !reason.empty()) ReportDesignMismatch(reason);
+  // 10. - 11. The analysis, from the first data line (the first line after
+  //     the header that begins with a blank); close the data file.
+  SkipToDataLine(data, work.Scan);
+  RunAnova(design, results, work, data);
+  data = TextReader();
   // 12. ComputeDVDecimals.
+  ComputeDVDecimals(design, results, display);
+  NotBuilt("the results files");
   // 13. The ANOVA results file.
   // 14. The second results file.
   // 15. The closing notice.

@@ -12,14 +12,18 @@ long double FRatio(const EngineResults& r, int dv, long long s) {
   StoredReal mse = static_cast<long double>(r.TermMS[dv][e]);
   if (ms <= 0) return StoredReal(kFMin);
   if (mse <= 0) return StoredReal(kFMax);
-  // Both mean squares are brought near 1 by the same power of ten; the
-  // ratio does not change. The scale never leaves the stored range.
+  // Both mean squares are rescaled by the same power of ten; the ratio does
+  // not change. Scaling down divides large values towards 1; scaling up
+  // multiplies small values by a power of ten of at most 1, which makes them
+  // smaller still: it stops before a mean square would fall below the
+  // stored range (where it would become 0 and the ratio 0 / 0).
   StoredReal scale = 1.0L;
   while (ms > scale && mse > scale && scale * 10.0L < kStoredLimit) scale = scale * 10.0L;
   ms = ms / scale;
   mse = mse / scale;
   scale = 1.0L;
-  while (scale > ms && scale > mse && scale / 10.0L >= kStoredMin) scale = scale / 10.0L;
+  const long double smaller = ms < mse ? ms : mse;
+  while (scale > ms && scale > mse && smaller * (scale / 10.0L) >= kStoredMin) scale = scale / 10.0L;
   ms = ms * scale;
   mse = mse * scale;
   if (ms < mse) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "analysis/design/DesignModel.h"
@@ -21,6 +22,8 @@ DesignModel MakeDesign(const std::vector<int>& levels, int nWithin, int nDV, int
 
 // One analysis: the model, the results and the work state.
 struct Analysis {
+  Analysis() = default;
+  explicit Analysis(DesignModel model) : m(std::move(model)) {}
   DesignModel m;
   EngineResults r;
   DisplayTables d;

@@ -1,0 +1,325 @@
+// The summary: sums of squares, degrees of freedom, mean squares, F ratios,
+// P values and Greenhouse-Geisser corrections, on the worked example and on
+// reference experiments; the guarded F ratio; the stops after reading.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <sstream>
+#include <vector>
+
+#include "analysis/design/DataHeader.h"
+#include "analysis/design/DesignFile.h"
+#include "analysis/engine/Indexing.h"
+#include "analysis/engine/RunAnova.h"
+#include "analysis/engine/SumsOfSquares.h"
+#include "tests/common/TestUtil.h"
+#include "tests/engine/EngineTestUtil.h"
+
+namespace {
+
+using enginetest::Analyse;
+using enginetest::Analysis;
+using enginetest::MakeDesign;
+
+std::vector<long double> Table(const RealArray& a, long long n) {
+  std::vector<long double> v;
+  for (long long i = 1; i <= n; ++i) v.push_back(a[i]);
+  return v;
+}
+
+// The worked example: within factor B (factor 1, 2 levels), between factor
+// A (factor 2, 2 levels), two subjects per group, one DV. Subjects come
+// interleaved: group 1 (1, 3), group 2 (4, 4), group 1 (2, 6), group 2 (5, 9).
+const char* kWorkedExample = " 2 2 1\n 1\n 3\n 4\n 4\n 2\n 6\n 5\n 9\n";
+
+TEST(Summary, WorkedExample) {
+  Analysis a{MakeDesign({2, 2}, 1, 1, 2, 2, 1)};
+  Analyse(a, kWorkedExample);
+  const EngineResults& r = a.r;
+  EXPECT_EQ(r.SubjectsInGroup1, 2);
+  EXPECT_EQ(Table(r.CellMeans[1], 4), (std::vector<long double>{1.5, 4.5, 4.5, 6.5}));
+  // Terms: Mean, B, A, AB, subjects within groups, B x subjects within
+  // groups. Sources have 1 df, so their mean squares are their sums of
+  // squares; the error terms have 2 df (SS 13 and 5).
+  EXPECT_EQ(Table(r.TermMS[1], 6), (std::vector<long double>{144.5, 12.5, 12.5, 0.5, 6.5, 2.5}));
+  for (long long t = 1; t <= 6; ++t) EXPECT_EQ(r.TermDf[t], t <= 4 ? 1 : 2) << t;
+  EXPECT_EQ(r.ErrorTermOf[1], 5);
+  EXPECT_EQ(r.ErrorTermOf[2], 6);
+  EXPECT_EQ(r.ErrorTermOf[3], 5);
+  EXPECT_EQ(r.ErrorTermOf[4], 6);
+  const double f[] = {144.5 / 6.5, 5, 12.5 / 6.5, 0.2};
+  for (int s = 1; s <= 4; ++s) {
+    EXPECT_NEAR(static_cast<double>(FRatio(r, 1, s)), f[s - 1], f[s - 1] * 1e-11) << s;
+    // One df everywhere: no correction.
+    EXPECT_EQ(r.SourceEpsilon[1][s], -1) << s;
+    EXPECT_EQ(r.SourceGGP[1][s].Raw(), r.SourceP[1][s].Raw()) << s;
+  }
+  // P of F(1, 2): 1 - sqrt(F / (F + 2)) in closed form.
+  for (int s = 1; s <= 4; ++s)
+    EXPECT_NEAR(static_cast<double>(r.SourceP[1][s]), 1 - std::sqrt(f[s - 1] / (f[s - 1] + 2)), 2e-6) << s;
+}
+
+TEST(FRatio, Guards) {
+  struct Case {
+    long double ms, mse, f;
+  } cases[] = {
+      {0, 5, 0.00001L},  {-1, 5, 0.00001L}, {3, 0, 10000}, {0, 0, 0.00001L},   {1e30L, 1e24L, 10000},
+      {3, 2, 1.5L},      {2, 3, 2.0L / 3},  {1, 20000, 0.00001L}, {1, 10000, 0.0001L}, {1e-20L, 3e-20L, 1.0L / 3},
+      {1.5e38L, 1.2e38L, 1.25L}, {5e-39L, 1e-38L, 0.5L},
+  };
+  EngineResults r;
+  r.NSources = 1;
+  IntArAlloc(r.ErrorTermOf, 1);
+  r.ErrorTermOf[1] = 2;
+  RealArAlloc(r.TermMS[1], 2);
+  for (const auto& c : cases) {
+    r.TermMS[1][1] = c.ms;
+    r.TermMS[1][2] = c.mse;
+    EXPECT_NEAR(static_cast<double>(FRatio(r, 1, 1)), static_cast<double>(c.f), static_cast<double>(c.f) * 1e-11)
+        << static_cast<double>(c.ms) << " / " << static_cast<double>(c.mse);
+  }
+  // The smallest ratio is the stored real nearest to 1E-5.
+  r.TermMS[1][1] = 0;
+  EXPECT_EQ(FRatio(r, 1, 1), StoredReal(0.00001L));
+}
+
+// ComputeEffectSS enumerates each source's subsets directly; it must give
+// to the last bit what the plain double loop over all subset tests gives.
+void EffectSSByAllSubsetTests(const DesignModel& m, EngineResults& r) {
+  const long long nSources = r.NSources, nws = r.NWithinSources;
+  const long long nb = 1LL << (m.NFactors - m.NWithin);
+  for (int dv = 1; dv <= m.NDV; ++dv) {
+    RealArray& t = r.TermMS[dv];
+    auto e = [&](long long p) -> StoredReal& { return t[nSources + p]; };
+    for (long long i = 3; i <= nSources; ++i) {
+      StoredReal acc;
+      for (long long k = 2; k <= i - 1; ++k)
+        if (IsSubset(k - 1, i - 1)) acc += t[k];
+      t[i] -= acc;
+    }
+    for (long long c = 1; c <= nb; ++c) {
+      const long long off = (c - 1) * nws;
+      if (off > 0) e(1) -= t[off + 1];
+      for (long long p = 2; p <= nws; ++p)
+        for (long long k = 2; k <= p; ++k)
+          if (IsSubset(k - 1, p - 1)) e(p) -= t[k + off];
+    }
+    for (long long i = 3; i <= nws; ++i)
+      for (long long k = 2; k <= i - 1; ++k)
+        if (IsSubset(k - 1, i - 1)) e(i) -= e(k);
+    e(1) -= t[1];
+  }
+}
+
+TEST(Summary, EffectSSBySubmasksMatchesEverySubsetTest) {
+  // Two within factors (2, 3 levels), two between factors (2, 2), two DVs:
+  // NTerms = 16 + 4 = 20, and the error term of ABCD (mask 15) is term 20.
+  DesignModel m = MakeDesign({2, 3, 2, 2}, 2, 2, 4, 6, 2);
+  EngineResults r;
+  AnovaWork w;
+  SetUpWorkArrays(m, r, w);
+  EXPECT_EQ(r.NTerms, 20);
+  std::mt19937 gen(11);
+  std::uniform_real_distribution<double> u(0, 1e6);
+  EngineResults naive;
+  naive.NSources = r.NSources;
+  naive.NWithinSources = r.NWithinSources;
+  for (int dv = 1; dv <= 2; ++dv) {
+    RealArAlloc(naive.TermMS[dv], r.NTerms);
+    for (long long t = 1; t <= r.NTerms; ++t) r.TermMS[dv][t] = naive.TermMS[dv][t] = u(gen) / 3.0L;
+  }
+  ComputeEffectSS(m, r);
+  EffectSSByAllSubsetTests(m, naive);
+  for (int dv = 1; dv <= 2; ++dv)
+    for (long long t = 1; t <= r.NTerms; ++t) EXPECT_EQ(r.TermMS[dv][t].Raw(), naive.TermMS[dv][t].Raw()) << t;
+  r.SubjectsInGroup1 = 5;
+  ComputeDf(m, r);
+  IntArAlloc(r.ErrorTermOf, r.NSources);
+  EXPECT_EQ(r.TermDf[16], 2);       // A B C D: 1 x 2 x 1 x 1
+  EXPECT_EQ(r.TermDf[17], 16);      // subjects within groups: (5 - 1) x 4
+  EXPECT_EQ(r.TermDf[20], 2 * 16);  // within mask 3 x subjects within groups
+  EXPECT_EQ(r.NSources + Mod1(16, r.NWithinSources), 20);
+}
+
+TEST(Summary, DesignsWithoutWithinOrBetweenFactors) {
+  // Between only: one error term, the within-groups sum of squares.
+  Analysis between{MakeDesign({3}, 0, 1, 3, 1, 1)};
+  Analyse(between, " 3 1 1\n 1\n 4\n 7\n 3\n 6\n 9\n");
+  EXPECT_EQ(between.r.NTerms, 3);
+  EXPECT_EQ(Table(between.r.TermMS[1], 3), (std::vector<long double>{150, 18, 2}));  // 6 x 5^2; SS 36 / 2 df; SS 6 / 3 df
+  EXPECT_EQ(between.r.TermDf[3], 3);
+  EXPECT_EQ(between.r.SourceEpsilon[1][2], -1);
+
+  // Within only, three levels: subjects (df n - 1) and the interaction; the
+  // source with 2 df gets an epsilon.
+  Analysis within{MakeDesign({3}, 1, 1, 1, 3, 1)};
+  Analyse(within, " 1 3 1\n 1\n 2\n 9\n 2\n 2\n 5\n 3\n 6\n 7\n");
+  const EngineResults& r = within.r;
+  EXPECT_EQ(r.TermDf[3], 2);  // subjects
+  EXPECT_EQ(r.TermDf[4], 4);  // factor x subjects
+  EXPECT_GE(r.SourceEpsilon[1][2], 0.5);
+  EXPECT_LE(r.SourceEpsilon[1][2], 1);
+  EXPECT_GE(r.SourceGGP[1][2], r.SourceP[1][2]);
+}
+
+TEST(Summary, EqualScoresGiveZeroMeanSquaresAndTheSmallestF) {
+  Analysis a{MakeDesign({3, 2}, 1, 1, 2, 3, 1)};
+  Analyse(a, " 2 3 1\n" + std::string(4 * 3, ' ') + "\n 7\n 7\n 7\n 7\n 7\n 7\n 7\n 7\n 7\n 7\n 7\n 7\n");
+  const EngineResults& r = a.r;
+  EXPECT_EQ(r.TermMS[1][1], 49 * 6 * 2);
+  for (long long t = 2; t <= r.NTerms; ++t) EXPECT_EQ(r.TermMS[1][t], 0) << t;
+  for (long long s = 2; s <= r.NSources; ++s) EXPECT_EQ(FRatio(r, 1, s), StoredReal(0.00001L)) << s;
+  EXPECT_EQ(FRatio(r, 1, 1), 10000);
+}
+
+TEST(Summary, OneHundredThousandSubjectsPerGroup) {
+  std::string data = " 2 1 1\n";
+  data.reserve(200000 * 4);
+  for (int s = 0; s < 200000; ++s) data += s % 4 < 2 ? " 1\n" : " 3\n";
+  Analysis a{MakeDesign({2}, 0, 1, 2, 1, 1)};
+  Analyse(a, data);
+  EXPECT_EQ(a.r.SubjectsInGroup1, 100000);
+  EXPECT_EQ(a.r.TermDf[3], 199998);
+  EXPECT_EQ(a.r.TermMS[1][3], StoredReal(200000.0L / 199998));  // every score 1 from its group mean 2
+}
+
+// Stops after reading, and the warning about skipped data lines.
+TEST(Summary, StopsAfterReading) {
+  struct Case {
+    const char* what;
+    std::vector<int> levels;
+    int nWithin, nGroups;
+    std::vector<int> groupMap;  // empty: none
+    const char* data;
+    int code;
+    const char* out;
+  } cases[] = {
+      {"7 records, 2 groups", {2, 2}, 1, 2, {}, " 2 2 1\n 1\n 2\n 1\n 2\n 1\n 2\n 1\n 2\n 1\n 2\n 1\n 2\n 1\n 2\n", 1,
+       "Oops.  This program is halting because of an error reading data file.\n"
+       "There only seem to be 7 subjects in the file.\n"
+       "These are not evenly divisible among the 2 groups\n"
+       "  defined by your between-subjects factors.\n"
+       "This version of Quorv can only analyze data sets with\n"
+       "  equal numbers of subjects in all groups.  Sorry :(\n"},
+      {"no records", {2, 2}, 1, 2, {}, " 2 2 1\n* nothing\n\n   \n", 1,
+       "Oops.  This program is halting because of an error reading data file.\n"
+       "There only seem to be 0 subjects in the file.\n"
+       "These are not evenly divisible among the 2 groups\n"
+       "  defined by your between-subjects factors.\n"
+       "This version of Quorv can only analyze data sets with\n"
+       "  equal numbers of subjects in all groups.  Sorry :(\n"},
+      {"a merged group", {2, 2}, 1, 3, {1, 1, 2}, " 3 2 1\n 1\n 2\n 3\n 4\n 5\n 6\n 1\n 2\n 3\n 4\n 5\n 6\n", 1,
+       "ERROR: the groups of the analysis hold different numbers of subjects: group 1 has 4, group 2 has 2.\n"},
+      {"one subject per group", {2, 2}, 1, 2, {}, " 2 2 1\n 1\n 2\n 3\n 4\n", 1,
+       "ERROR: each group needs at least two subjects; the error terms have no degrees of freedom.\n"},
+      {"data lines that lost their blank", {2}, 0, 2, {}, " 2 1 1\n 1\n 2\n3\n 4\n 5\n-6\n.7\n", -1,
+       "WARNING: 3 data lines did not begin with a blank and were skipped (first: line 4).\n"},
+      {"one line that lost its blank", {2}, 0, 2, {}, " 2 1 1\n 1\n 2\n 4\n 5\n+6\n", -1,
+       "WARNING: 1 data line did not begin with a blank and was skipped (first: line 6).\n"},
+  };
+  for (const auto& c : cases) {
+    Analysis a{MakeDesign(c.levels, c.nWithin, 1, c.nGroups, c.nWithin ? 2 : 1, 1)};
+    if (!c.groupMap.empty()) {
+      a.m.GroupCodesOn = true;
+      IntArAlloc(a.m.GroupMap, static_cast<long long>(c.groupMap.size()));
+      for (size_t i = 0; i < c.groupMap.size(); ++i) a.m.GroupMap[static_cast<long long>(i) + 1] = c.groupMap[i];
+    }
+    auto got = testutil::CaptureRun([&] { Analyse(a, c.data); });
+    EXPECT_EQ(got.code, c.code) << c.what;
+    EXPECT_EQ(got.out, c.out) << c.what;
+  }
+}
+
+// The reference experiments: the design and data files, read as the run
+// reads them, and results computed independently (see the fixture files).
+// Tolerances: cell means within 1e-9 relative (a few dozen roundings of
+// 40-bit significands, about 1e-12 each). Mean squares, F and epsilon within
+// 1e-6 relative: the one-pass method gets every sum of squares by
+// subtracting large raw sums, and the cancellation magnifies the rounding by
+// the ratio of raw sum to result (about 1e4 for the log-transformed DV of
+// PUBTR). P values within 2e-6 absolute: the incomplete beta function's
+// continued fraction stops at a relative change of 3e-7.
+struct Expected {
+  std::vector<long long> counts;
+  struct Source {
+    long long s, df, dfe;
+    double ms, mse, f, p, eps, ggp;
+  };
+  std::vector<std::vector<double>> cells;     // per DV
+  std::vector<std::vector<Source>> sources;   // per DV
+};
+
+Expected ReadExpected(const std::string& text) {
+  Expected e;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream l(line);
+    std::string key;
+    l >> key;
+    if (key == "counts") {
+      long long v;
+      while (l >> v) e.counts.push_back(v);
+    } else if (key == "dv") {
+      e.cells.emplace_back();
+      e.sources.emplace_back();
+    } else if (key == "cells") {
+      double v;
+      while (l >> v) e.cells.back().push_back(v);
+    } else if (key == "source") {
+      Expected::Source s;
+      l >> s.s >> s.df >> s.ms >> s.dfe >> s.mse >> s.f >> s.p >> s.eps >> s.ggp;
+      e.sources.back().push_back(s);
+    }
+  }
+  return e;
+}
+
+void ExpectRelative(double got, double expected, double tolerance, const std::string& what) {
+  EXPECT_NEAR(got, expected, std::max(std::fabs(expected) * tolerance, 1e-300)) << what;
+}
+
+TEST(Summary, ReferenceExperiments) {
+  for (const std::string name : {"PUBMIX", "PUBWIT", "PUBBET", "PUBTR"}) {
+    const std::string dir = testutil::DataPath("engine/reference/");
+    Analysis a;
+    CommentStore comments;
+    InitRun(a.m, a.d, a.r);
+    TextReader data = TextReader::Open(dir + name + ".RPT", name + ".RPT");
+    ReadDataHeader(data, a.m, comments);
+    ReadDesign([&] { return TextReader::Open(dir + name + ".LGF", name + ".LGF"); }, a.m, comments);
+    SetUpWorkArrays(a.m, a.r, a.w);
+    ASSERT_EQ(CheckDesignAgainstData(a.m), "") << name;
+    SkipToDataLine(data, a.w.Scan);
+    auto run = testutil::CaptureRun([&] { RunAnova(a.m, a.r, a.w, data); });
+    ASSERT_EQ(run.code, -1) << name << run.out << run.err;
+    EXPECT_EQ(run.out, "") << name;
+
+    const Expected e = ReadExpected(enginetest::Fixture("engine/reference/" + name + ".expected.txt"));
+    const EngineResults& r = a.r;
+    EXPECT_EQ(e.counts, (std::vector<long long>{r.NSources, r.NWithinSources, r.NTerms, r.NCells, r.NWithinCells,
+                                                 r.SubjectsInGroup1, a.m.NDV, a.m.NFactors, a.m.NWithin}))
+        << name;
+    ASSERT_EQ(e.cells.size(), static_cast<size_t>(a.m.NDV));
+    for (int dv = 1; dv <= a.m.NDV; ++dv) {
+      for (long long c = 1; c <= r.NCells; ++c)
+        ExpectRelative(static_cast<double>(r.CellMeans[dv][c]), e.cells[dv - 1][c - 1], 1e-9,
+                       name + " cell mean " + std::to_string(c));
+      for (const auto& s : e.sources[dv - 1]) {
+        const std::string what = name + " DV " + std::to_string(dv) + " source " + std::to_string(s.s);
+        const long long err = r.ErrorTermOf[s.s];
+        EXPECT_EQ(r.TermDf[s.s], s.df) << what;
+        EXPECT_EQ(r.TermDf[err], s.dfe) << what;
+        ExpectRelative(static_cast<double>(r.TermMS[dv][s.s]), s.ms, 1e-6, what + " MS");
+        ExpectRelative(static_cast<double>(r.TermMS[dv][err]), s.mse, 1e-6, what + " MSe");
+        ExpectRelative(static_cast<double>(FRatio(r, dv, s.s)), s.f, 1e-6, what + " F");
+        EXPECT_NEAR(static_cast<double>(r.SourceP[dv][s.s]), s.p, 2e-6) << what << " P";
+        ExpectRelative(static_cast<double>(r.SourceEpsilon[dv][s.s]), s.eps, 1e-6, what + " epsilon");
+        EXPECT_NEAR(static_cast<double>(r.SourceGGP[dv][s.s]), s.ggp, 2e-6) << what << " GG P";
+      }
+    }
+  }
+}
+
+}  // namespace

@@ -192,12 +192,14 @@ double GenericRV::CInverseCDF(double p) {
 // Bisection: the bracket [lo, hi] is halved until it is no wider than
 // InverseEps times its first width; each step keeps the half in which the
 // function crosses the target (the function must not decrease). Over
-// [0, 10000] with InverseEps = 1e-7 this takes 24 evaluations.
+// [0, 10000] with InverseEps = 1e-7 this takes 24 evaluations. The search
+// also ends when the midpoint can no longer be told apart from an end (a
+// tolerance below the spacing of doubles there), so it always ends.
 double GenericRV::CAnyInverse(std::uint8_t code, double target, double lo, double hi) {
   ArgArray args{};
-  const double tol = (static_cast<long double>(hi) - lo) * InverseEps;
+  const double tol = std::fabs(static_cast<long double>(hi) - lo) * InverseEps;
   double mid = (static_cast<long double>(lo) + hi) / 2;
-  while (std::fabs(static_cast<long double>(hi) - lo) > tol) {
+  while (std::fabs(static_cast<long double>(hi) - lo) > tol && mid != lo && mid != hi) {
     args[1] = mid;
     const double v = Evaluate(code, args);
     if (v < target) {

@@ -288,3 +288,24 @@ TEST(NameTables, BoundsAndTheFamiliesOfThisSystem) {
 }
 
 }  // namespace
+
+namespace {
+
+// A bracket narrower than the tolerance can resolve, or given high end
+// first, still ends.
+TEST(GenericInverse, EndsForEveryBracket) {
+  zarnel::F f;
+  f.Initialize(5, 10);
+  const double big = 1e6;
+  const double x = f.CAnyInverse(zarnel::fnCDF, 0.5, big, std::nextafter(big, 2e6));
+  EXPECT_GE(x, big);
+  const double saved = zarnel::InverseEps;
+  zarnel::InverseEps = 0;
+  EXPECT_NEAR(f.CDF(f.CAnyInverse(zarnel::fnCDF, 0.5, 0, 10)), 0.5, 1e-12);
+  zarnel::InverseEps = saved;
+  const double reversed = f.CAnyInverse(zarnel::fnCDF, 0.5, 10, 0);
+  EXPECT_GE(reversed, 0.0);
+  EXPECT_LE(reversed, 10.0);
+}
+
+}  // namespace

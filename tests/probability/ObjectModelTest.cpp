@@ -182,12 +182,24 @@ TEST(FDistribution, DensityAtAndBelowZero) {
   for (double x : {0.1, 1.0, 4.0}) EXPECT_NEAR(f.PDF(x), std::pow(1 + 2 * x / 7, -4.5), 1e-9) << x;
 }
 
+// An F that counts its CDF evaluations.
+class CountingF : public F {
+ public:
+  double CDF(double x) override {
+    ++calls;
+    return F::CDF(x);
+  }
+  long calls = 0;
+};
+
 TEST(FDistribution, RangeOfAPairIsComputedOnceAndReused) {
-  F f;
+  CountingF f;
   f.Initialize(3, 12);
+  EXPECT_EQ(f.calls, 48);  // two bisections of 24 steps over [0, 10000]
   const double low = f.LowX, high = f.HighX;
   f.Initialize(4, 20);
   f.Initialize(3, 12);
+  EXPECT_EQ(f.calls, 96);
   EXPECT_EQ(f.RangesComputed(), 2u);
   EXPECT_EQ(f.LowX, low);
   EXPECT_EQ(f.HighX, high);

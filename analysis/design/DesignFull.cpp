@@ -196,6 +196,7 @@ void BuildGroupMap(DesignModel& m, const DynArray<DataFactor>& between, int nb) 
 long long CountDataFactors(TextReader& f) {
   f.SkipLine();
   int nb = ReadIntegerLine(f);
+  if (nb < 0) return 0;  // the reading pass reports the count
   for (int i = 0; i < nb; ++i) f.SkipLine();
   f.SkipLine();
   int nw = f.ReadInt();

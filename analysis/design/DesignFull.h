@@ -55,8 +55,9 @@ void BuildGroupMap(DesignModel& m, const DynArray<DataFactor>& between, int nb);
 
 // The counting pass: `f` positioned just after the form mark. Skips the rest
 // of the mark line, reads NB, skips the NB factor lines and the grouping
-// line, reads NW; returns NB + NW (negative counts taken as 0), the size of
-// the reader's table of the data's factors.
+// line, reads NW; returns NB + NW, the size of the reader's table of the
+// data's factors (0 for a negative NB, a negative NW counted as 0: the
+// reading pass reports them).
 long long CountDataFactors(TextReader& f);
 
 // Reads the full form from `f`, positioned just after the form mark, into

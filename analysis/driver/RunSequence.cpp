@@ -12,6 +12,7 @@
 #include "analysis/engine/EngineResults.h"
 #include "analysis/engine/RunAnova.h"
 #include "analysis/engine/SubjectReader.h"
+#include "analysis/output/ResultsFiles.h"
 #include "support/Banner.h"
 #include "support/Console.h"
 #include "support/FileNames.h"
@@ -26,12 +27,6 @@ void ShowUsage() {
   c.WriteLn("USAGE:  QuorvB  DataFile  [LogFile  [OutFilesName]]");
   c.WriteLn("              DataFile name used for LogFile & Outfiles if they are omitted.");
   c.WriteLn("                         LogFile name used for Outfiles if it is omitted.");
-}
-
-// A step that a later part of the program builds: until it is there the run
-// stops here, never with a made-up success.
-[[noreturn]] void NotBuilt(const char* step) {
-  FatalLine(std::string("step \"") + step + "\" is not built yet; nothing written.");
 }
 
 }  // namespace
@@ -112,9 +107,12 @@ int RunQuorvB(const std::vector<std::string>& args) {
   data = TextReader();
   // 12. ComputeDVDecimals.
   ComputeDVDecimals(design, results, display);
-  NotBuilt("the results files");
-  // 13. The ANOVA results file.
-  // 14. The second results file.
+  // 13. The ANOVA results file: comment lines, an empty line, every source
+  //     selected (mode "A"), the ANOVA tables and the means tables.
+  OutputSettings output;
+  WriteAnovaResultsFile(files.outFile, design, comments, results, display, output);
+  // 14. The second results file: comment lines, a blank, the numbers.
+  WriteSecondResultsFile(files.fbkFile, design, comments, results);
   // 15. The closing notice.
   ShowClosingNotice();
   // 16. A complete run.

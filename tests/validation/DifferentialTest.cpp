@@ -19,7 +19,8 @@
 //
 // QUORV_VALIDATION_DESIGNS and QUORV_VALIDATION_SEED change the number of
 // designs and the first seed for longer hunts; a failing design's files are
-// kept under validation-failures/ in the working folder.
+// kept under validation-failures/ in the working folder (every design's
+// when QUORV_VALIDATION_KEEP is set).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -289,6 +290,7 @@ TEST(Differential, RandomBalancedDesignsAgreeWithTheReference) {
       for (size_t k = 0; k < cmp.Problems().size() && k < 8; ++k) why += cmp.Problems()[k] + "\n";
       if (cmp.Problems().size() > 8) why += "... " + std::to_string(cmp.Problems().size() - 8) + " more\n";
     }
+    if (why.empty() && std::getenv("QUORV_VALIDATION_KEEP")) KeepFailure(gc, dir, "agreed");
     if (!why.empty()) {
       ++failed;
       const std::string kept = KeepFailure(gc, dir, why);

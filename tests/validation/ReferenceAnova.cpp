@@ -129,10 +129,9 @@ long double FUpperTail(long double f, long double df1, long double df2) {
 long double GuardedF(long double ms, long double mse) {
   if (ms <= 0) return 0.00001L;
   if (mse <= 0) return 10000.0L;
-  const long double f = ms / mse;
-  if (f < 0.00001L) return 0.00001L;
-  if (f > 10000.0L) return 10000.0L;
-  return f;
+  // A ratio below 1/10000 is reported as 0.00001, one above 10000 as 10000.
+  if (ms < mse) return mse > ms * 10000 ? 0.00001L : ms / mse;
+  return ms > mse * 10000 ? 10000.0L : ms / mse;
 }
 
 long double BoxEpsilon(const std::vector<int>& withinLevels, unsigned w,

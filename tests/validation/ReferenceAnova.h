@@ -77,8 +77,8 @@ Reference ComputeReference(const AnalysedDesign& design, const std::vector<Analy
 long double FUpperTail(long double f, long double df1, long double df2);
 
 // The F ratio as the analysis program reports it: mean square over error
-// mean square, kept within 0.00001..10000 (0.00001 when MS <= 0, 10000 when
-// MS > 0 and MSe <= 0).
+// mean square, but 0.00001 when the ratio is below 1/10000 or MS <= 0, and
+// 10000 when it is above 10000 or MSe <= 0 < MS.
 long double GuardedF(long double ms, long double mse);
 
 // Box's epsilon of the within mask `w` (bit i-1 for within factor i) from a

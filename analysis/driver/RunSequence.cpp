@@ -13,6 +13,7 @@
 #include "analysis/engine/RunAnova.h"
 #include "analysis/engine/SubjectReader.h"
 #include "analysis/output/ResultsFiles.h"
+#include "probability/LibraryStart.h"
 #include "support/Banner.h"
 #include "support/Console.h"
 #include "support/FileNames.h"
@@ -69,8 +70,8 @@ void RefuseOverwrites(const RunFiles& f) {
 }
 
 int RunQuorvB(const std::vector<std::string>& args) {
-  // 1. Module start-up (the probability library's start-up is wired in
-  //    where it is built).
+  // 1. Module start-up: the random generator, then the probability library.
+  zarnel::StartProbabilityModules();
   // 2. Main-body defaults: every fatal report goes to the error file.
   // 3. The command line.
   if (args.empty() || args.size() > 3) {

@@ -14,7 +14,10 @@
 #   SMOKE=1            tiny sizes and one run each: checks the script
 #
 # Runs are interleaved (floor, tall, wide, one after another in each round),
-# so that the ratios compare runs made under the same load.
+# so that the ratios compare runs made under the same load. Each run is
+# timed by bench's `measure`: wall-clock time and CPU time (user + system,
+# process start included). On a loaded machine the CPU time is the steadier
+# figure; both are printed.
 set -u
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -33,11 +36,11 @@ quorvb=$build/analysis/driver/QuorvB
 tallon=$build/ptable/Tallon
 gen=$build/bench/gen_experiment
 floor=$build/bench/floor
-peak=$build/bench/peak_rss
-for p in "$quorvb" "$tallon" "$gen" "$floor" "$peak"; do
+measure=$build/bench/measure
+for p in "$quorvb" "$tallon" "$gen" "$floor" "$measure"; do
   if [ ! -x "$p" ]; then
     echo "run_bench: $p is missing; build first:" >&2
-    echo "  cmake -S $root -B $build -G Ninja && cmake --build $build --target QuorvB Tallon gen_experiment floor peak_rss" >&2
+    echo "  cmake -S $root -B $build -G Ninja && cmake --build $build --target QuorvB Tallon gen_experiment floor measure" >&2
     exit 2
   fi
 done
@@ -45,8 +48,6 @@ mkdir -p "$out" || exit 2
 out=$(cd "$out" && pwd)
 
 # --- helpers -------------------------------------------------------------
-
-now_us() { echo $(( $(date +%s%N) / 1000 )); }
 
 # median of the numbers given as arguments (microseconds in, microseconds out)
 median() { printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {if (NR==0) exit; if (NR%2) print a[(NR+1)/2]; else print int((a[NR/2]+a[NR/2+1])/2)}'; }
@@ -68,30 +69,30 @@ gen_files() {
 }
 
 # run_timed DIR CMD...: runs CMD in DIR, output to DIR/last.out and
-# DIR/last.err; sets T (microseconds) and RC.
+# DIR/last.err; sets T (wall), C (CPU), both in microseconds, K (peak
+# memory in kilobytes) and RC.
 run_timed() {
   local dir=$1; shift
-  local t0 t1
-  t0=$(now_us)
-  (cd "$dir" && "$@" >"$dir/last.out" 2>"$dir/last.err" </dev/null)
+  (cd "$dir" && "$measure" -o "$dir/last.cost" "$@" >"$dir/last.out" 2>"$dir/last.err" </dev/null)
   RC=$?
-  t1=$(now_us)
-  T=$(( t1 - t0 ))
+  read -r T C K < "$dir/last.cost" || { T=0 C=0 K=0; }
 }
 
 first_err() { head -n 3 "$1/last.err" | tr '\n' ' '; }
 
-# peak_kb DIR CMD...: peak resident memory of CMD in kilobytes (empty if it failed)
+# peak_kb DIR CMD...: peak resident memory of CMD in kilobytes (empty if it
+# failed), from /usr/bin/time -v where there is one, else from measure.
 peak_kb() {
   local dir=$1; shift
   local line
   if [ -x /usr/bin/time ]; then
     (cd "$dir" && /usr/bin/time -v "$@" >/dev/null 2>"$dir/peak.err" </dev/null) || { echo ""; return; }
+    line=$(grep 'Maximum resident set size' "$dir/peak.err" | tail -n 1)
+    echo "${line##*: }"
   else
-    (cd "$dir" && "$peak" "$@" >/dev/null 2>"$dir/peak.err" </dev/null) || { echo ""; return; }
+    run_timed "$dir" "$@"
+    [ "$RC" = 0 ] && echo "$K" || echo ""
   fi
-  line=$(grep 'Maximum resident set size' "$dir/peak.err" | tail -n 1)
-  echo "${line##*: }"
 }
 mb() { [ -n "$1" ] && awk -v k="$1" 'BEGIN {printf "%.1f MB", k/1024}' || echo "n/a"; }
 
@@ -122,45 +123,43 @@ run_timed "$out/many" "$quorvb" E000
 
 # --- timed rounds --------------------------------------------------------------
 
-floor_t=() tall_t=() wide_t=() many_t=()
+# The many-files batch as a user's loop runs it: one shell, one QuorvB
+# process per experiment, starts included.
+batch='q=$1; n=$2; for ((i = 0; i < n; i++)); do "$q" "$(printf "E%03d" "$i")" >/dev/null || exit 1; done'
+
+floor_t=() floor_c=() tall_t=() tall_c=() wide_t=() wide_c=() many_t=() many_c=()
 for ((r = 1; r <= reps; r++)); do
-  run_timed "$out/tall" "$floor" TALL.RPT; floor_t+=("$T")
+  run_timed "$out/tall" "$floor" TALL.RPT; floor_t+=("$T"); floor_c+=("$C")
   if [ $ok_tall = 1 ]; then
     run_timed "$out/tall" "$quorvb" TALL
-    [ "$RC" = 0 ] && tall_t+=("$T") || echo "tall run $r failed (exit $RC): $(first_err "$out/tall")"
+    if [ "$RC" = 0 ]; then tall_t+=("$T"); tall_c+=("$C"); else echo "tall run $r failed (exit $RC): $(first_err "$out/tall")"; fi
   fi
   if [ $ok_wide = 1 ]; then
     run_timed "$out/wide" "$quorvb" WIDE
-    [ "$RC" = 0 ] && wide_t+=("$T") || echo "wide run $r failed (exit $RC): $(first_err "$out/wide")"
+    if [ "$RC" = 0 ]; then wide_t+=("$T"); wide_c+=("$C"); else echo "wide run $r failed (exit $RC): $(first_err "$out/wide")"; fi
   fi
   if [ $ok_many = 1 ]; then
-    # the whole batch, process starts included, as a user's loop runs it
-    t0=$(now_us) failed=0
-    for ((i = 0; i < many; i++)); do
-      (cd "$out/many" && "$quorvb" "$(printf 'E%03d' "$i")" >/dev/null 2>"$out/many/last.err" </dev/null) || failed=1
-    done
-    t1=$(now_us)
-    [ $failed = 0 ] && many_t+=("$(( t1 - t0 ))") || echo "many-files round $r: a run failed: $(first_err "$out/many")"
+    run_timed "$out/many" bash -c "$batch" batch "$quorvb" "$many"
+    if [ "$RC" = 0 ]; then many_t+=("$T"); many_c+=("$C"); else echo "many-files round $r: a run failed: $(first_err "$out/many")"; fi
   fi
 done
 
 # Tallon over the results of the many-files scenario, one pattern per run.
 # It takes at most 100 files per run, so the batch is collated in runs of
-# at most 100 (E0??, E1??, ...).
-tallon_t=() tallon_files=0 tallon_runs=0 ok_tallon=0
-if [ $ok_many = 1 ] && [ ${#many_t[@]} -gt 0 ]; then
+# at most 100 (E0??, E1??, ...); a round's figure is the sum of its runs.
+tallon_t=() tallon_c=() tallon_runs=0 ok_tallon=0
+if [ ${#many_t[@]} -gt 0 ]; then
   ok_tallon=1
   for ((r = 1; r <= reps; r++)); do
-    total=0
+    tt=0 tc=0
     for ((h = 0; h * 100 < many; h++)); do
       run_timed "$out/many" "$tallon" "E$h??" "ALL$h"
       if [ "$RC" != 0 ]; then ok_tallon=0; echo "Tallon failed (exit $RC): $(first_err "$out/many")"; break 2; fi
-      total=$(( total + T ))
+      tt=$(( tt + T )) tc=$(( tc + C ))
       [ $r = 1 ] && tallon_runs=$(( tallon_runs + 1 ))
     done
-    tallon_t+=("$total")
+    tallon_t+=("$tt"); tallon_c+=("$tc")
   done
-  tallon_files=$many
 fi
 
 # --- peak memory ----------------------------------------------------------------
@@ -172,34 +171,29 @@ tall_kb="" tall10_kb="" wide_kb=""
 
 # --- report -------------------------------------------------------------------------
 
-fm=$(median "${floor_t[@]}")
-printf '%-26s %10s  %-22s  %s\n' "scenario" "median ms" "ratio (target)" "per-run ms"
-printf '%-26s %10s  %-22s  %s\n' "floor (tall data file)" "$(ms "$fm")" "1.00" "$(list_ms "${floor_t[@]}")"
+# row LABEL WALL_MEDIAN CPU_MEDIAN RATIO_TEXT RUNS...
+row() { local label=$1 w=$2 c=$3 rt=$4; shift 4; printf '%-24s %9s %9s  %-34s %s\n' "$label" "$(ms "$w")" "$(ms "$c")" "$rt" "$(list_ms "$@")"; }
+none() { printf '%-24s %9s %9s  %s\n' "$1" "-" "-" "could not run"; }
+
+printf '%-24s %9s %9s  %-34s %s\n' "scenario" "wall ms" "CPU ms" "ratio wall / CPU (target)" "wall ms of each run"
+fw=$(median "${floor_t[@]}") fc=$(median "${floor_c[@]}")
+row "floor (tall data file)" "$fw" "$fc" "1.00 / 1.00" "${floor_t[@]}"
+tw=0 tc=0
 if [ ${#tall_t[@]} -gt 0 ]; then
-  tm=$(median "${tall_t[@]}")
-  printf '%-26s %10s  %-22s  %s\n' "QuorvB tall" "$(ms "$tm")" "$(ratio "$tm" "$fm") x floor (<= 2)" "$(list_ms "${tall_t[@]}")"
-else
-  tm=0
-  printf '%-26s %10s  %s\n' "QuorvB tall" "-" "could not run"
-fi
+  tw=$(median "${tall_t[@]}") tc=$(median "${tall_c[@]}")
+  row "QuorvB tall" "$tw" "$tc" "$(ratio "$tw" "$fw") / $(ratio "$tc" "$fc") x floor (<= 2)" "${tall_t[@]}"
+else none "QuorvB tall"; fi
 if [ ${#wide_t[@]} -gt 0 ]; then
-  wm=$(median "${wide_t[@]}")
-  printf '%-26s %10s  %-22s  %s\n' "QuorvB wide" "$(ms "$wm")" "$(ratio "$wm" "$tm") x tall (< 0.25)" "$(list_ms "${wide_t[@]}")"
-else
-  printf '%-26s %10s  %s\n' "QuorvB wide" "-" "could not run"
-fi
+  ww=$(median "${wide_t[@]}") wc=$(median "${wide_c[@]}")
+  row "QuorvB wide" "$ww" "$wc" "$(ratio "$ww" "$tw") / $(ratio "$wc" "$tc") x tall (< 0.25)" "${wide_t[@]}"
+else none "QuorvB wide"; fi
 if [ ${#many_t[@]} -gt 0 ]; then
-  mm=$(median "${many_t[@]}")
-  per=$(awk -v u="$mm" -v n="$many" 'BEGIN {printf "%.2f", u/n/1000}')
-  printf '%-26s %10s  %-22s  %s\n' "QuorvB $many small, batch" "$(ms "$mm")" "$per ms each (<= 5)" "$(list_ms "${many_t[@]}")"
-else
-  printf '%-26s %10s  %s\n' "QuorvB many files" "-" "could not run"
-fi
+  mw=$(median "${many_t[@]}") mc=$(median "${many_c[@]}")
+  each=$(awk -v w="$mw" -v c="$mc" -v n="$many" 'BEGIN {printf "%.2f / %.2f ms each", w/n/1000, c/n/1000}')
+  row "QuorvB $many small" "$mw" "$mc" "$each (<= 5)" "${many_t[@]}"
+else none "QuorvB many files"; fi
 if [ $ok_tallon = 1 ] && [ ${#tallon_t[@]} -gt 0 ]; then
-  cm=$(median "${tallon_t[@]}")
-  printf '%-26s %10s  %-22s  %s\n' "Tallon $tallon_files files" "$(ms "$cm")" "$tallon_runs run(s) of <= 100" "$(list_ms "${tallon_t[@]}")"
-else
-  printf '%-26s %10s  %s\n' "Tallon" "-" "could not run"
-fi
+  row "Tallon $many files" "$(median "${tallon_t[@]}")" "$(median "${tallon_c[@]}")" "$tallon_runs run(s) of <= 100 files" "${tallon_t[@]}"
+else none "Tallon"; fi
 echo
 echo "peak memory: floor $(mb "$floor_kb"); QuorvB tall $(mb "$tall_kb"), at 1/10 of the subjects $(mb "$tall10_kb") (target < 50 MB, the same at both sizes); wide $(mb "$wide_kb")"

@@ -165,15 +165,13 @@ int TransformCodeOf(std::string_view text) {
 void BuildGroupMap(DesignModel& m, const DynArray<DataFactor>& between, int nb) {
   long long p = 1;
   for (int b = 1; b <= nb; ++b) p = CountProduct(p, between[b].Levels);
-  m.NMappedGroups = p;
-  if (!IntArAlloc(m.GroupMap, std::max(m.NGroups, 0))) HaltNoMemory();
+  if (!IntArAlloc(m.GroupMap, p)) HaltNoMemory();
   // weight[b]: the product of the largest codes of the factors after b.
   std::vector<long long> weight(static_cast<size_t>(nb) + 2, 1);
   for (int b = nb - 1; b >= 1; --b)
     weight[static_cast<size_t>(b)] =
         CountProduct(weight[static_cast<size_t>(b) + 1], AnalysisLevels(between[b + 1]));
-  long long mapped = std::min<long long>(p, m.NGroups);
-  for (long long g = 1; g <= mapped; ++g) {
+  for (long long g = 1; g <= p; ++g) {
     long long rest = g - 1;  // the last factor varies fastest
     long long value = 1;
     bool dropped = false;
@@ -190,7 +188,6 @@ void BuildGroupMap(DesignModel& m, const DynArray<DataFactor>& between, int nb) 
     }
     m.GroupMap[g] = dropped ? 0 : static_cast<int32_t>(std::min<long long>(value, INT32_MAX));
   }
-  for (long long g = mapped + 1; g <= m.NGroups; ++g) m.GroupMap[g] = 0;
 }
 
 long long CountDataFactors(TextReader& f) {

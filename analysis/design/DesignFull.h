@@ -44,13 +44,14 @@ int SplitBy(std::string_view text, Str80Array& parts, char sep);
 // the console gets the two warning lines and the code is 0.
 int TransformCodeOf(std::string_view text);
 
-// Fills GroupMap[1..NGroups] from the between factors between[1..nb] (in
-// file order; a factor without codes counts as coded 1..its level field).
-// Data-file groups are numbered with the first factor varying slowest; the
-// value of a group is the mixed-radix number of its codes, the first factor
-// most significant, the largest code of each later factor as radix, plus 1.
-// A group that any factor codes 0 or less gets 0 (its subjects are skipped).
-// NMappedGroups := the product of the level fields; groups beyond it get 0.
+// Fills GroupMap[1..P] from the between factors between[1..nb] (in file
+// order; a factor without codes counts as coded 1..its level field), P being
+// the product of their level fields. Data-file groups are numbered with the
+// first factor varying slowest; the value of a group is the mixed-radix
+// number of its codes, the first factor most significant, the largest code
+// of each later factor as radix, plus 1. A group that any factor codes 0 or
+// less gets 0 (its subjects are skipped). A P beyond the integer allocator
+// stops the run through HaltTooBig.
 void BuildGroupMap(DesignModel& m, const DynArray<DataFactor>& between, int nb);
 
 // The counting pass: `f` positioned just after the form mark. Skips the rest

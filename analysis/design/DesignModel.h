@@ -88,13 +88,12 @@ struct DesignModel {
   // analysis (1..NGroupCells) of data-file group g; 0 or less drops the
   // subjects of that group.
   bool GroupCodesOn = false;
-  IntArray GroupMap;  // [1..NGroups]
-  // With GroupCodesOn: the number of data-file groups that the group
-  // translation describes (full form: the product of the data's between
-  // level fields; short form: NGroups). When it differs from NGroups the
-  // design does not describe the data file's groups, and the consistency
-  // check reports "number of groups". Entries of GroupMap beyond it are 0.
-  long long NMappedGroups = 0;
+  // [1..P]: P is the number of data-file groups that the group translation
+  // describes (full form: the product of the data's between level fields;
+  // short form: NGroups). When P differs from NGroups the design does not
+  // describe the data file's groups and the consistency check reports
+  // "number of groups"; a data-file group beyond Count() has no mapping.
+  IntArray GroupMap;
 
   // Layout of one subject's record and its translation into cells.
   // Dimension 1 is the DV dimension (size DVsPerLine) and varies fastest.

@@ -174,7 +174,6 @@ void ReadDesignShort(TextReader& f, DesignModel& m) {
   // 14. The group map.
   if (FlagIs(f, 'Y')) {
     m.GroupCodesOn = true;
-    m.NMappedGroups = m.NGroups;
     ReadCodes(f, m.GroupMap, m.NGroups);
   }
   // 15. The layout.

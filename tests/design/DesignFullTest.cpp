@@ -57,7 +57,6 @@ TEST(ReadDesignFull, CodesOnEveryPart) {
   // Groups: SEX (codes 2 1) slowest, AGE (codes 1 1 2) fastest, radix 2.
   ASSERT_TRUE(m.GroupCodesOn);
   EXPECT_EQ(Ints(m.GroupMap), (IntVec{3, 3, 4, 1, 1, 2}));
-  EXPECT_EQ(m.NMappedGroups, 6);
   EXPECT_TRUE(m.ByGroupOn);
   EXPECT_EQ(m.ByGroup, 5);
   // Analysis factors: BLOCK, TRIAL (largest code 2), AGE (2), SEX (2).
@@ -274,16 +273,17 @@ TEST(BuildGroupMap, MixedRadixNumberOfTheCodes) {
     std::vector<FactorSpec> factors;
     int nGroups;
     IntVec map;
-    long long mapped;
   };
   const std::vector<Case> cases = {
-      {"SEX 1 2 / AGE 1 1 2", {{2, {1, 2}}, {3, {1, 1, 2}}}, 6, {1, 1, 2, 3, 3, 4}, 6},
-      {"uncoded factor counts as 1..levels", {{2, {}}, {3, {3, 2, 1}}}, 6, {3, 2, 1, 6, 5, 4}, 6},
-      {"three factors", {{2, {2, 1}}, {2, {}}, {2, {1, 2}}}, 8, {5, 6, 7, 8, 1, 2, 3, 4}, 8},
-      {"code 0 drops the group", {{2, {1, 2}}, {2, {0, 1}}}, 4, {0, 1, 0, 2}, 4},
-      {"negative code drops the group", {{3, {1, -1, 2}}}, 3, {1, 0, 2}, 3},
-      {"more data groups than described", {{2, {2, 1}}}, 4, {2, 1, 0, 0}, 2},
-      {"fewer data groups than described", {{2, {}}, {3, {}}}, 4, {1, 2, 3, 4}, 6},
+      {"SEX 1 2 / AGE 1 1 2", {{2, {1, 2}}, {3, {1, 1, 2}}}, 6, {1, 1, 2, 3, 3, 4}},
+      {"uncoded factor counts as 1..levels", {{2, {}}, {3, {3, 2, 1}}}, 6, {3, 2, 1, 6, 5, 4}},
+      {"three factors", {{2, {2, 1}}, {2, {}}, {2, {1, 2}}}, 8, {5, 6, 7, 8, 1, 2, 3, 4}},
+      {"code 0 drops the group", {{2, {1, 2}}, {2, {0, 1}}}, 4, {0, 1, 0, 2}},
+      {"negative code drops the group", {{3, {1, -1, 2}}}, 3, {1, 0, 2}},
+      // The map has one entry per group the design describes, whatever the
+      // data file holds; the consistency check compares the two counts.
+      {"fewer groups described than the data holds", {{2, {2, 1}}}, 4, {2, 1}},
+      {"more groups described than the data holds", {{2, {}}, {3, {1, 2, 3}}}, 4, {1, 2, 3, 4, 5, 6}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -291,7 +291,6 @@ TEST(BuildGroupMap, MixedRadixNumberOfTheCodes) {
     auto t = Factors(c.factors);
     BuildGroupMap(m, t, static_cast<int>(c.factors.size()));
     EXPECT_EQ(Ints(m.GroupMap), c.map);
-    EXPECT_EQ(m.NMappedGroups, c.mapped);
   }
 }
 

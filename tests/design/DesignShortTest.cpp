@@ -56,7 +56,6 @@ TEST(ReadDesignShort, EveryTable) {
   EXPECT_EQ(Ints(m.DVTransform), (IntVec{kTransLnX, kTransNone}));
   ASSERT_TRUE(m.GroupCodesOn);
   EXPECT_EQ(Ints(m.GroupMap), (IntVec{2, 1}));
-  EXPECT_EQ(m.NMappedGroups, 2);
   ASSERT_TRUE(m.WithinCodesOn);
   EXPECT_EQ(m.LayoutDims, 2);
   EXPECT_EQ(Ints(m.LayoutSizes), (IntVec{2, 3}));

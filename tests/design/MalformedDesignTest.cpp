@@ -43,7 +43,7 @@ std::string ModelFaults(const DesignModel& m) {
   need(m.NGroupCells >= 1, "NGroupCells");
   need(!m.ByGroupOn || m.ByGroup >= 1, "ByGroup");
   need(!m.TransformOn || m.DVTransform.Count() == m.DVsPerLine, "DVTransform");
-  need(!m.GroupCodesOn || m.GroupMap.Count() == m.NGroups, "GroupMap");
+  need(!m.GroupCodesOn || m.GroupMap.Valid(), "GroupMap");
   need(!m.PostTransformOn || (m.WithinCodesOn && m.DVPostTransform.Count() == m.NDV), "DVPostTransform");
   need(m.LayoutDims >= 1 && m.LayoutSizes.Count() == m.LayoutDims && m.LayoutNames.Count() == m.LayoutDims,
        "layout tables");

@@ -119,37 +119,32 @@ long double MarginalSS(int n, const IntArray& spec, const IntArray& sizes, const
   return StoredReal(sum * static_cast<long double>(count));
 }
 
-// One pass over the slice per subset. The marginal sum of each running
-// combination (a "bin") receives the slice's cells in increasing cell
-// number, starting from 0 and rounded at each addition: exactly the
-// additions MarginalMean makes for that combination. The bins are then
-// visited in increasing order, which is MarginalSS's order of the running
-// combinations (lowest position fastest). So the result is the same, to the
-// last bit, at a cost of one addition per cell instead of a recursion and an
-// index computation per cell.
-void SourceRawSS(int nBits, long long slice, long long firstSize, long long count, const IntArray& levels,
-                 const RealArray& data, RealArray& out, RawSSScratch& s) {
-  long long cells = 1;
-  for (int i = 1; i <= nBits; ++i) cells *= levels[i];
-  if (s.posCap < nBits) {
-    if (!IntArAlloc(s.stride, nBits + 1) || !IntArAlloc(s.level, nBits + 1)) HaltNoMemory();
-    s.posCap = nBits;
+namespace {
+
+// The uncorrected sum of squares of one subset from its marginal sums:
+// (number of averaged cells) x the sum, over the running combinations in
+// increasing order, of the squared marginal mean.
+long double SquaresOfMeans(const StoredReal* sums, long long nBins, long long averaged) {
+  StoredReal sum;
+  const long double divisor = static_cast<long double>(averaged);
+  for (long long b = 0; b < nBins; ++b) {
+    const StoredReal m = sums[b] / divisor;
+    sum += static_cast<long double>(m) * static_cast<long double>(m);
   }
-  if (s.binCap < cells) {
-    if (!RealArAlloc(s.bins, cells)) HaltNoMemory();
-    s.binCap = cells;
-  }
-  // Every index the pass below reads, checked once.
-  const long long last = slice + firstSize * (cells - 1);
-  if (slice < 1 || slice > firstSize || last > data.Count()) DynArrayIndexFault(last, data.Count());
-  (void)out[count];
-  if (nBits > 0) (void)levels[nBits];
-  const StoredReal* d = data.Data();
+  return StoredReal(sum * divisor);
+}
+
+// The order of MarginalMean: one pass over the slice per subset. The
+// marginal sum of each running combination (a "bin") receives the slice's
+// cells in increasing cell number, starting from 0 and rounded at each
+// addition: exactly the additions MarginalMean makes for that combination.
+// The bins are then visited in increasing order, which is MarginalSS's
+// order of the running combinations (lowest position fastest).
+void RawSSInCellOrder(int nBits, long long slice, long long firstSize, long long count, long long cells,
+                      const int32_t* lv, const StoredReal* d, RealArray& out, RawSSScratch& s) {
   StoredReal* bins = s.bins.Data();
   int32_t* stride = s.stride.Data();
   int32_t* level = s.level.Data();
-  const int32_t* lv = levels.Data();
-
   for (long long j = 1; j <= count; ++j) {
     const long long mask = j - 1;
     long long nBins = 1;
@@ -181,12 +176,77 @@ void SourceRawSS(int nBits, long long slice, long long firstSize, long long coun
         level[i] = 1;
       }
     }
-    StoredReal sum;
-    const long double divisor = static_cast<long double>(averaged);
-    for (long long b = 1; b <= nBins; ++b) {
-      const StoredReal m = bins[b] / divisor;
-      sum += static_cast<long double>(m) * static_cast<long double>(m);
-    }
-    out[j] = sum * divisor;
+    out[j] = SquaresOfMeans(bins + 1, nBins, averaged);
   }
+}
+
+// Factor by factor: `table` holds the marginal sums over the factors
+// 1..i-1 already decided (kept ones in `mask`) and every factor from i on,
+// laid out with the lowest factor fastest; `inner` is the product of the
+// kept factors' levels below i. Each factor is either kept or summed out
+// (its levels added in order into the level's own buffer).
+struct Lattice {
+  int nBits;
+  long long count;
+  const int32_t* lv;
+  RealArray& out;
+  RawSSScratch& s;
+
+  void Descend(int i, const StoredReal* table, long long size, long long inner, long long mask, long long averaged) {
+    if (i > nBits) {
+      if (mask < count) out[mask + 1] = SquaresOfMeans(table, size, averaged);
+      return;
+    }
+    const long long nLevels = lv[i];
+    Descend(i + 1, table, size, inner * nLevels, mask | (1LL << (i - 1)), averaged);
+    StoredReal* dst = s.partial[i].Data() + 1;
+    const long long outer = size / (inner * nLevels);
+    for (long long o = 0; o < outer; ++o) {
+      const StoredReal* src = table + o * inner * nLevels;
+      StoredReal* to = dst + o * inner;
+      for (long long u = 0; u < inner; ++u) to[u] = src[u];
+      for (long long l = 1; l < nLevels; ++l)
+        for (long long u = 0; u < inner; ++u) to[u] += src[l * inner + u];
+    }
+    Descend(i + 1, dst, size / nLevels, inner, mask, averaged * nLevels);
+  }
+};
+
+}  // namespace
+
+void SourceRawSS(int nBits, long long slice, long long firstSize, long long count, const IntArray& levels,
+                 const RealArray& data, RealArray& out, RawSSScratch& s) {
+  long long cells = 1;
+  for (int i = 1; i <= nBits; ++i) cells *= levels[i];
+  // Every index the passes below use, checked once.
+  const long long last = slice + firstSize * (cells - 1);
+  if (slice < 1 || slice > firstSize || last > data.Count()) DynArrayIndexFault(last, data.Count());
+  (void)out[count];
+  if (nBits > 0) (void)levels[nBits];
+  if (s.posCap < nBits) {
+    if (!IntArAlloc(s.stride, nBits + 1) || !IntArAlloc(s.level, nBits + 1) || !PtrArAlloc(s.partial, nBits + 1))
+      HaltNoMemory();
+    s.posCap = nBits;
+    s.binCap = -1;
+  }
+  if (s.binCap < cells) {
+    // bins: the gathered slice (level 0) or the marginal sums of a subset.
+    if (!RealArAlloc(s.bins, cells)) HaltNoMemory();
+    for (int i = 1; i <= nBits; ++i)
+      if (!RealArAlloc(s.partial[i], cells)) HaltNoMemory();
+    s.binCap = cells;
+  }
+  const int32_t* lv = levels.Data();
+  const StoredReal* d = data.Data();
+  if (count * cells <= s.exactLimit) {
+    RawSSInCellOrder(nBits, slice, firstSize, count, cells, lv, d, out, s);
+    return;
+  }
+  const StoredReal* table = d + slice;
+  if (firstSize != 1) {
+    StoredReal* gathered = s.bins.Data() + 1;
+    for (long long c = 0; c < cells; ++c) gathered[c] = d[slice + firstSize * c];
+    table = gathered;
+  }
+  Lattice{nBits, count, lv, out, s}.Descend(1, table, cells, 1, 0, 1);
 }

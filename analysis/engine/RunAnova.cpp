@@ -144,7 +144,16 @@ void Summarize(const DesignModel& m, EngineResults& r, AnovaWork& work) {
 
   for (long long s = 1; s <= r.NSources; ++s) r.ErrorTermOf[s] = static_cast<int32_t>(r.NSources + Mod1(s, r.NWithinSources));
 
-  // The tests.
+  // The tests. The F object is given its degrees of freedom only when they
+  // differ from those it holds: its distribution depends on nothing else,
+  // and most sources of a large design share a few pairs.
+  double heldNumer = -1, heldDenom = -1;
+  auto setDf = [&](double numer, double denom) {
+    if (numer == heldNumer && denom == heldDenom) return;
+    fdist.Initialize(numer, denom);
+    heldNumer = numer;
+    heldDenom = denom;
+  };
   IntArray f, w;
   if (!IntArAlloc(f, m.NFactors) || !IntArAlloc(w, m.NWithin)) HaltNoMemory();
   for (int dv = 1; dv <= m.NDV; ++dv) {
@@ -156,7 +165,7 @@ void Summarize(const DesignModel& m, EngineResults& r, AnovaWork& work) {
       const long long df = r.TermDf[s];
       const long long dfe = r.TermDf[r.ErrorTermOf[s]];
       CheckDf(df, dfe, s);
-      fdist.Initialize(static_cast<double>(df), static_cast<double>(dfe));
+      setDf(static_cast<double>(df), static_cast<double>(dfe));
       p[s] = 1.0L - static_cast<long double>(fdist.CDF(static_cast<double>(ratio)));
 
       MaskToVector(s - 1, m.NFactors, f);
@@ -180,7 +189,7 @@ void Summarize(const DesignModel& m, EngineResults& r, AnovaWork& work) {
         ggp[s] = static_cast<long double>(p[s]);
       } else {
         const long double e = eps[s];
-        fdist.Initialize(static_cast<double>(df * e), static_cast<double>(dfe * e));
+        setDf(static_cast<double>(df * e), static_cast<double>(dfe * e));
         ggp[s] = 1.0L - static_cast<long double>(fdist.CDF(static_cast<double>(ratio)));
       }
     }

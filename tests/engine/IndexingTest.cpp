@@ -2,6 +2,7 @@
 // mask/vector conversions, marginal means and the raw sums of squares.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -156,6 +157,48 @@ TEST(SourceRawSS, SameBitsAsMarginalSS) {
       }
     }
   }
+}
+
+// Above its limit SourceRawSS forms the marginal sums factor by factor:
+// the same sums, grouped differently. On small integers every sum is exact,
+// so the results are bit for bit those of MarginalSS; on general reals they
+// agree to a few roundings of the 40-bit format (relative 1e-10 is far
+// above the few units of 1e-12 that a few dozen roundings can make).
+TEST(SourceRawSS, FactorByFactorAboveTheLimit) {
+  std::mt19937 gen(3);
+  std::uniform_int_distribution<int> small(-50, 50);
+  std::uniform_real_distribution<double> u(-1000, 1000);
+  struct Design {
+    std::vector<int> levels;
+    int firstSize;
+  } designs[] = {{{2, 3, 2}, 1}, {{3, 2, 4}, 3}, {{2, 2, 2, 2, 2}, 2}, {{5}, 1}, {{}, 2}};
+  for (const bool integers : {true, false})
+    for (const auto& d : designs) {
+      const int nBits = static_cast<int>(d.levels.size());
+      long long cells = d.firstSize;
+      for (int l : d.levels) cells *= l;
+      RealArray data;
+      RealArAlloc(data, cells);
+      for (long long c = 1; c <= cells; ++c) data[c] = integers ? small(gen) : u(gen) / 7.0L;
+      IntArray levels = Ints(d.levels);
+      const long long count = 1LL << nBits;
+      RealArray exact, lattice;
+      RealArAlloc(exact, count);
+      RealArAlloc(lattice, count);
+      RawSSScratch inOrder, byFactor;
+      byFactor.exactLimit = 0;
+      for (int slice = 1; slice <= d.firstSize; ++slice) {
+        SourceRawSS(nBits, slice, d.firstSize, count, levels, data, exact, inOrder);
+        SourceRawSS(nBits, slice, d.firstSize, count, levels, data, lattice, byFactor);
+        for (long long j = 1; j <= count; ++j) {
+          if (integers)
+            EXPECT_EQ(lattice[j].Raw(), exact[j].Raw()) << "slice " << slice << " subset " << j - 1;
+          else
+            EXPECT_NEAR(lattice[j].Raw(), exact[j].Raw(), std::fabs(exact[j].Raw()) * 1e-10)
+                << "slice " << slice << " subset " << j - 1;
+        }
+      }
+    }
 }
 
 TEST(SourceRawSS, EmptyMaskOfAZeroSumSliceIsZero) {

@@ -82,7 +82,7 @@ void ReadPairList(TextReader& f, IntArray& rec, int size) {
   for (int i = 1; i <= used; ++i) rec[i] = buf[static_cast<size_t>(i)];
 }
 
-// Part 15's layout block, after its "Y".
+// The layout block that follows a "Y" on the layout flag line.
 void ReadLayout(TextReader& f, DesignModel& m) {
   if (FlagIs(f, 'Y')) {
     // The default layout, its within sizes given anew, last dimension first.

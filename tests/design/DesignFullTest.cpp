@@ -250,18 +250,18 @@ TEST(ReadDesignFull, GroupingLine) {
 }
 
 // Between factors in file order: level field and codes (empty: none).
-using FactorSpec = std::pair<int, IntVec>;
+using FactorGiven = std::pair<int, IntVec>;
 
-DynArray<DataFactor> Factors(const std::vector<FactorSpec>& specs) {
+DynArray<DataFactor> Factors(const std::vector<FactorGiven>& given) {
   DynArray<DataFactor> t;
-  EXPECT_TRUE(PtrArAlloc(t, static_cast<long long>(specs.size())));
-  for (size_t i = 0; i < specs.size(); ++i) {
+  EXPECT_TRUE(PtrArAlloc(t, static_cast<long long>(given.size())));
+  for (size_t i = 0; i < given.size(); ++i) {
     DataFactor& f = t[static_cast<long long>(i) + 1];
-    f.Levels = specs[i].first;
-    f.HasCodes = !specs[i].second.empty();
+    f.Levels = given[i].first;
+    f.HasCodes = !given[i].second.empty();
     if (f.HasCodes) {
       EXPECT_TRUE(IntArAlloc(f.Codes, f.Levels));
-      for (int l = 1; l <= f.Levels; ++l) f.Codes[l] = specs[i].second[static_cast<size_t>(l - 1)];
+      for (int l = 1; l <= f.Levels; ++l) f.Codes[l] = given[i].second[static_cast<size_t>(l - 1)];
     }
   }
   return t;
@@ -270,7 +270,7 @@ DynArray<DataFactor> Factors(const std::vector<FactorSpec>& specs) {
 TEST(BuildGroupMap, MixedRadixNumberOfTheCodes) {
   struct Case {
     const char* name;
-    std::vector<FactorSpec> factors;
+    std::vector<FactorGiven> factors;
     int nGroups;
     IntVec map;
   };

@@ -67,7 +67,7 @@ TEST(ReadDesignShort, EveryTable) {
 }
 
 // The lines of a short design with one DV, factors G (between, 2) and T
-// (within, 3); `tail` follows the factor levels (parts 13 to 16).
+// (within, 3); `tail` follows the factor levels (the four flag lines and their tables).
 std::string ShortDesign(const Strings& tail, const std::string& groupingFlag = "F") {
   Strings lines = {"Title", "T", "T", groupingFlag, "-", "-", "-", "-"};
   if (groupingFlag == "T") lines.push_back("3");
@@ -119,7 +119,7 @@ TEST(ReadDesignShort, FactorNamesAreCutOrPaddedToTwelve) {
 TEST(ReadDesignShort, LayoutRecords) {
   struct Case {
     const char* name;
-    Strings layout;  // after the "Y" of part 15
+    Strings layout;  // after the "Y" of the layout flag
     IntVec sizes;
     std::vector<IntVec> records;  // per dimension; empty: none
   };

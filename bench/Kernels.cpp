@@ -1,16 +1,25 @@
 // kernels: micro-benchmarks of the inner loops of the analysis program.
 //
-// Every benchmark reports items per second, an item being one number
-// rounded, added, converted or read, so the figures compare directly with
-// each other and with the floor program (std::from_chars).
+// Every benchmark reports items per second. For the number kernels an item
+// is one number rounded, added, converted or read, so those figures compare
+// directly with each other and with the floor program (std::from_chars);
+// for the engine and probability kernels an item is one call.
 #include <benchmark/benchmark.h>
 
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "analysis/design/DesignModel.h"
+#include "analysis/driver/WorkArrays.h"
+#include "analysis/engine/Accumulate.h"
+#include "analysis/engine/AnovaWork.h"
+#include "analysis/engine/EngineResults.h"
+#include "analysis/engine/Matrix.h"
+#include "analysis/engine/SumsOfSquares.h"
 #include "probability/SpecialFunctions.h"
 #include "support/StoredReal.h"
 #include "support/TextReader.h"
@@ -193,10 +202,153 @@ void BM_BETAI(benchmark::State& state) {
 BENCHMARK(BM_BETAI)->DenseRange(0, 3);
 
 // --- engine kernels ---------------------------------------------------------
-// Places for the engine's kernels, added once the engine is built:
-//   AccumulateSubject  (one subject's record added to the cell sums and the
-//                       cross-products),
-//   ComputeEffectSS    (the sum of squares of one source over the cells).
+//
+// The engine's state for the designs of the scenarios, built the way the
+// run builds it (the work-array set-up, the covariance matrices), with a
+// few subjects accumulated so that the sums hold realistic values.
+// Argument 0 is the tall design (within 3 x 4, between 2 x 3, 4 DVs),
+// argument 1 the wide one (12 two-level factors, 6 within, 5 DVs).
+
+struct EngineState {
+  DesignModel m;
+  EngineResults r;
+  AnovaWork w;
+  std::vector<double> scores;  // one subject's record, reading order
+};
+
+void BuildDesign(DesignModel& m, const std::vector<int>& within, const std::vector<int>& between, int nDV) {
+  const int nFactors = static_cast<int>(within.size() + between.size());
+  long long withinCells = 1, groups = 1;
+  for (int l : within) withinCells *= l;
+  for (int l : between) groups *= l;
+  m.NGroups = static_cast<int>(groups);
+  m.LinesPerSubject = static_cast<int>(withinCells);
+  m.DVsPerLine = nDV;
+  m.NFactors = nFactors;
+  m.NWithin = static_cast<int>(within.size());
+  IntArAlloc(m.FactorLevels, nFactors);
+  Str80ArAlloc(m.FactorNames, nFactors);
+  for (int i = 1; i <= nFactors; ++i) {
+    const size_t k = static_cast<size_t>(i - 1);
+    m.FactorLevels[i] = k < within.size() ? within[k] : between[k - within.size()];
+    m.FactorNames[i] = std::string(1, static_cast<char>('A' + i - 1)) + "FAC        ";
+  }
+  m.NDV = nDV;
+  Str80ArAlloc(m.DVNames, nDV);
+  for (int d = 1; d <= nDV; ++d) m.DVNames[d] = "Y" + std::to_string(d) + "          ";
+  m.FirstDV = 1;
+  m.LastDV = nDV;
+  SetDefaultLayout(m);
+}
+
+// A subject's record of scores around 500 from a fixed generator.
+void NextRecord(std::vector<double>& scores, uint64_t& seed) {
+  for (double& v : scores) {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    v = 400.0 + static_cast<double>((seed >> 33) % 20000) / 100.0;
+  }
+}
+
+std::unique_ptr<EngineState> MakeEngineState(int which, int subjectsPerGroup) {
+  auto st = std::make_unique<EngineState>();
+  if (which == 0)
+    BuildDesign(st->m, {4, 3}, {3, 2}, 4);
+  else
+    BuildDesign(st->m, {2, 2, 2, 2, 2, 2}, {2, 2, 2, 2, 2, 2}, 5);
+  DesignModel& m = st->m;
+  EngineResults& r = st->r;
+  AnovaWork& w = st->w;
+  SetUpWorkArrays(m, r, w);
+  for (int dv = 1; dv <= m.NDV; ++dv) {
+    MatAlloc(w.CovMatrix[dv], r.NWithinCells, r.NWithinCells);
+    MatZero(w.CovMatrix[dv]);
+  }
+  st->scores.resize(static_cast<size_t>(r.NWithinCells * m.NDV));
+  uint64_t seed = 2024;
+  for (long long s = 1; s <= subjectsPerGroup * r.NGroupCells; ++s) {
+    const long long group = (s - 1) % r.NGroupCells + 1;
+    NextRecord(st->scores, seed);
+    for (size_t k = 0; k < st->scores.size(); ++k) w.SubjectBuffer[static_cast<long long>(k) + 1] = st->scores[k];
+    if (group == 1) ++r.SubjectsInGroup1;
+    AccumulateSubject(m, r, w, group, w.SubjectBuffer);
+  }
+  return st;
+}
+
+const char* DesignLabel(int64_t which) { return which == 0 ? "tall design" : "wide design"; }
+
+// One subject added: its record is copied into the subject buffer first
+// (AccumulateSubject leaves deviations in it), which the figure includes.
+void BM_AccumulateSubject(benchmark::State& state) {
+  auto st = MakeEngineState(static_cast<int>(state.range(0)), 3);
+  EngineResults& r = st->r;
+  AnovaWork& w = st->w;
+  const long long n = static_cast<long long>(st->scores.size());
+  long long group = 0;
+  for (auto _ : state) {
+    for (long long k = 1; k <= n; ++k) w.SubjectBuffer[k] = st->scores[static_cast<size_t>(k - 1)];
+    group = group % r.NGroupCells + 1;
+    AccumulateSubject(st->m, r, w, group, w.SubjectBuffer);
+  }
+  state.SetLabel(DesignLabel(state.range(0)));
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_AccumulateSubject)->Arg(0)->Arg(1);
+
+// The summary's two sums-of-squares steps over every DV: the raw sums of
+// squares of every subset (ComputeSourceSS), then inclusion-exclusion
+// (ComputeEffectSS). Both work in place, so the tables are restored from a
+// copy, untimed, before each iteration.
+struct SSTables {
+  std::vector<std::vector<double>> cellMeans, termMS;
+  void Save(const DesignModel& m, EngineResults& r) {
+    cellMeans.assign(static_cast<size_t>(m.NDV) + 1, {});
+    termMS.assign(static_cast<size_t>(m.NDV) + 1, {});
+    for (int d = 1; d <= m.NDV; ++d) {
+      for (long long c = 0; c <= r.NCells; ++c) cellMeans[static_cast<size_t>(d)].push_back(r.CellMeans[d][c].Raw());
+      for (long long t = 0; t <= r.NTerms; ++t) termMS[static_cast<size_t>(d)].push_back(r.TermMS[d][t].Raw());
+    }
+  }
+  void Restore(const DesignModel& m, EngineResults& r) const {
+    for (int d = 1; d <= m.NDV; ++d) {
+      for (long long c = 0; c <= r.NCells; ++c) r.CellMeans[d][c] = cellMeans[static_cast<size_t>(d)][static_cast<size_t>(c)];
+      for (long long t = 0; t <= r.NTerms; ++t) r.TermMS[d][t] = termMS[static_cast<size_t>(d)][static_cast<size_t>(t)];
+    }
+  }
+};
+
+void BM_ComputeSourceSS(benchmark::State& state) {
+  auto st = MakeEngineState(static_cast<int>(state.range(0)), 3);
+  ComputeCellMeans(st->m, st->r);
+  SSTables saved;
+  saved.Save(st->m, st->r);
+  for (auto _ : state) {
+    state.PauseTiming();
+    saved.Restore(st->m, st->r);
+    state.ResumeTiming();
+    ComputeSourceSS(st->m, st->r, st->w.RawSS);
+  }
+  state.SetLabel(std::string(DesignLabel(state.range(0))) + ", all DVs");
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ComputeSourceSS)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_ComputeEffectSS(benchmark::State& state) {
+  auto st = MakeEngineState(static_cast<int>(state.range(0)), 3);
+  ComputeCellMeans(st->m, st->r);
+  ComputeSourceSS(st->m, st->r, st->w.RawSS);
+  SSTables saved;
+  saved.Save(st->m, st->r);
+  for (auto _ : state) {
+    state.PauseTiming();
+    saved.Restore(st->m, st->r);
+    state.ResumeTiming();
+    ComputeEffectSS(st->m, st->r);
+  }
+  state.SetLabel(std::string(DesignLabel(state.range(0))) + ", all DVs");
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ComputeEffectSS)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

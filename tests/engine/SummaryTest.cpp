@@ -173,6 +173,33 @@ TEST(Summary, EqualScoresGiveZeroMeanSquaresAndTheSmallestF) {
   EXPECT_EQ(FRatio(r, 1, 1), 10000);
 }
 
+// Scores of 100000.0 and 100000.1: the squares of the subjects' means
+// (about 1e10) are kept to 40 bits, and the subtraction that leaves the
+// subjects-within-groups term, in truth 0, comes out at -0.25. It is listed,
+// its mean square set to 0, and the run goes on.
+TEST(Summary, NegativeSumOfSquaresIsListedAndSetToZero) {
+  std::string data = " 2 2 1\n";
+  const int tenths[] = {0, 1, 1, 1, 0, 1, 1, 1};
+  for (int t : tenths) data += " 100000." + std::to_string(t) + "\n 100000." + std::to_string(t) + "\n";
+  Analysis a{MakeDesign({2, 2}, 1, 1, 2, 2, 1)};
+  auto got = testutil::CaptureRun([&] { Analyse(a, data); });
+  EXPECT_EQ(got.code, -1);
+  EXPECT_EQ(got.out,
+            "\n"
+            "NEGATIVE SUMS OF SQUARES ENCOUNTERED!\n"
+            "\n"
+            "This indicates serious rounding or overflow errors.\n"
+            "ANOVAs For any affected DVs will be meaningless.\n"
+            "Negative values will be set to 0, and computation will continue.\n"
+            "Affected sources are listed below:\n"
+            "\n"
+            "        Number of source      Computed\n"
+            "DV.     in ANOVA table.     sum of sqrs.\n"
+            " 1               5               -2.50000000000000E-0001\n");
+  EXPECT_EQ(a.r.TermMS[1][5], 0);
+  EXPECT_EQ(FRatio(a.r, 1, 1), 10000);  // the grand mean over a zero error term
+}
+
 TEST(Summary, OneHundredThousandSubjectsPerGroup) {
   std::string data = " 2 1 1\n";
   data.reserve(200000 * 4);

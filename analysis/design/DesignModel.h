@@ -84,11 +84,11 @@ struct DesignModel {
   // belongs to group s mod NGroups (a remainder of 0 meaning NGroups).
   bool ByGroupOn = false;
   int ByGroup = 0;
-  // With GroupCodesOn, GroupMap[g] (g = 1..NGroups) is the group of the
-  // analysis (1..NGroupCells) of data-file group g; 0 or less drops the
-  // subjects of that group.
+  // With GroupCodesOn, GroupMap[g] is the group of the analysis
+  // (1..NGroupCells) of data-file group g; 0 or less drops the subjects of
+  // that group.
   bool GroupCodesOn = false;
-  // [1..P]: P is the number of data-file groups that the group translation
+  // [1..P], where P is the number of data-file groups that the group translation
   // describes (full form: the product of the data's between level fields;
   // short form: NGroups). When P differs from NGroups the design does not
   // describe the data file's groups and the consistency check reports

@@ -1,5 +1,6 @@
 #include "support/Fields.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -32,7 +33,7 @@ bool IncrementDigits(std::string& digits) {
 // (an error below 10^-(2D+30), far smaller) and looking at the first digit
 // past D therefore tells below half from at-or-above half. Halves then round
 // away from zero.
-std::string FixedDigits(long double mag, int decimals) {
+std::string FixedDigitsPrinted(long double mag, int decimals) {
   const int precision = 2 * decimals + 30;
   char stackBuf[256];
   int len = std::snprintf(stackBuf, sizeof stackBuf, "%.*Lf", precision, mag);
@@ -53,6 +54,49 @@ std::string FixedDigits(long double mag, int decimals) {
   std::string digits = intPart + frac.substr(0, static_cast<size_t>(decimals));
   if (next >= '5' && IncrementDigits(digits)) digits.insert(digits.begin(), '1');
   return digits;  // integer digits followed by `decimals` fraction digits
+}
+
+// The same digits by integer arithmetic, for the common case (at most 7
+// decimals, magnitudes below 2^102): with mag = m * 2^e (m the 64-bit
+// significand), mag * 10^D = m * 10^D * 2^e is formed exactly in 128 bits;
+// the bits shifted out, compared with half their weight, decide the
+// rounding. Returns false when the value is outside that range.
+bool FixedDigitsExact(long double mag, int decimals, std::string& digits) {
+  if (decimals > 7) return false;
+  int exp2 = 0;
+  const long double fraction = std::frexp(mag, &exp2);  // mag = fraction * 2^exp2
+  const unsigned long long m = static_cast<unsigned long long>(std::ldexp(fraction, 64));
+  const int e = exp2 - 64;  // mag = m * 2^e
+  unsigned __int128 p10 = 1;
+  for (int i = 0; i < decimals; ++i) p10 *= 10;
+  const unsigned __int128 scaled = static_cast<unsigned __int128>(m) * p10;  // below 2^88
+  unsigned __int128 q = 0;
+  if (e >= 0) {
+    if (e > 38) return false;  // the product would pass 2^127
+    q = scaled << e;
+  } else if (-e < 128) {
+    const int shift = -e;
+    q = scaled >> shift;
+    const unsigned __int128 rest = scaled & ((static_cast<unsigned __int128>(1) << shift) - 1);
+    if (rest >= (static_cast<unsigned __int128>(1) << (shift - 1))) ++q;  // halves away from zero
+  }  // else: mag * 10^D < 2^-40, which rounds to 0
+  char buf[48];
+  int len = 0;
+  do {
+    buf[len++] = static_cast<char>('0' + static_cast<int>(q % 10));
+    q /= 10;
+  } while (q != 0);
+  while (len < decimals + 1) buf[len++] = '0';  // at least one integer digit
+  digits.assign(buf, static_cast<size_t>(len));
+  std::reverse(digits.begin(), digits.end());
+  return true;
+}
+
+// Integer digits followed by `decimals` fraction digits of |x|, rounded.
+std::string FixedDigits(long double mag, int decimals) {
+  std::string digits;
+  if (FixedDigitsExact(mag, decimals, digits)) return digits;
+  return FixedDigitsPrinted(mag, decimals);
 }
 
 }  // namespace

@@ -29,6 +29,9 @@
 // factors of the current source in ascending order, then zeros; LevelVector
 // first the 0/1 membership of each factor, then during an enumeration the
 // current level of each factor of the source (0 for the others).
+//
+// Means holds the marginal means of the current source and DV in the order
+// they are written; Level and Stride are the odometer that computes them.
 struct MeansWork {
   const DesignModel& m;
   const EngineResults& r;
@@ -36,7 +39,20 @@ struct MeansWork {
   IntArray SourceFactors;  // [1..NFactors]
   IntArray LevelVector;    // [1..NFactors]
   bool IndexRestart = false;
+  RealArray Means;         // [1..NCells]
+  IntArray Level;          // [1..NFactors]
+  IntArray Stride;         // [1..NFactors]
 };
+
+// Allocates the working arrays of `w` (HaltNoMemory when refused).
+void AllocateMeansWork(MeansWork& w);
+
+// Fills w.Means[1..cells of s] with the marginal means of source s for DV d,
+// the lowest-numbered factor of s varying fastest: each the average of the
+// cell means over the factors outside s. One pass over the cells in
+// increasing cell number adds each cell to its mean's sum, so every sum is
+// built (and rounded) exactly as MarginalMean builds it.
+void ComputeSourceMeans(MeansWork& w, long long s, int d);
 
 // The whole section: a heading and the means of every printed source, in
 // source order.

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <random>
 #include <string>
 
 #include "support/Fields.h"
@@ -66,6 +68,10 @@ TEST(Fields, FixedFieldRoundsHalvesAwayFromZeroOnTheExactValue) {
       {-1.0L, 7, 5, "-1.00000"},
       // large magnitudes are written in full
       {0x1p100L, 0, 1, "1267650600228229401496703205376.0"},
+      {-0x1p110L, 0, 2, "-1298074214633706907132624082305024.00"},
+      // more decimals than the means tables use
+      {0.000244140625L, 0, 11, "0.00024414063"},  // 2^-12, a tie at 11 decimals
+      {1.0L / 3.0L, 12, 9, " 0.333333333"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(FormatFixed(c.value, c.width, c.decimals), c.text)
@@ -79,6 +85,47 @@ TEST(Fields, FixedFieldOfStoredReals) {
   EXPECT_EQ(FormatFixed(StoredReal(1.0L / 3.0L), 0, 5), "0.33333");
   EXPECT_EQ(FormatFixed(StoredReal(2.0L / 3.0L), 9, 5), "  0.66667");
   EXPECT_EQ(FormatFixed(StoredReal(0.0625L), 7, 3), "  0.063");
+}
+
+// An independent oracle for the fixed field without width: the exact
+// decimal expansion (printf with far more decimals than any 64-bit value
+// near a rounding point needs) rounded half away from zero by hand.
+std::string FixedOracle(long double x, int decimals) {
+  char buf[512];
+  std::snprintf(buf, sizeof buf, "%.100Lf", std::fabs(x));
+  std::string s(buf);
+  size_t dot = s.find('.');
+  std::string digits = s.substr(0, dot) + s.substr(dot + 1, static_cast<size_t>(decimals));
+  if (s[dot + 1 + static_cast<size_t>(decimals)] >= '5') {
+    size_t i = digits.size();
+    while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
+    if (i == 0)
+      digits.insert(digits.begin(), '1');
+    else
+      ++digits[i - 1];
+  }
+  size_t intLen = digits.size() - static_cast<size_t>(decimals);
+  std::string out = x < 0 ? "-" : "";
+  out += digits.substr(0, intLen);
+  if (decimals > 0) out += "." + digits.substr(intLen);
+  return out;
+}
+
+TEST(Fields, FixedFieldAgreesWithTheExactExpansion) {
+  std::mt19937_64 rng(20240613);
+  for (int i = 0; i < 20000; ++i) {
+    const int decimals = static_cast<int>(rng() % 10);
+    long double x;
+    if (i % 3 == 0) {
+      // an exact tie at `decimals`: an odd number over 2^(decimals + 1)
+      x = std::ldexp(static_cast<long double>((rng() % 2000001) * 2 + 1), -(decimals + 1));
+    } else {
+      // a 40-bit significand at a random scale, as the stored reals hold
+      x = std::ldexp(static_cast<long double>(rng() >> 24), static_cast<int>(rng() % 120) - 90);
+    }
+    if (rng() % 2) x = -x;
+    ASSERT_EQ(FormatFixed(x, 0, decimals), FixedOracle(x, decimals)) << static_cast<double>(x) << " " << decimals;
+  }
 }
 
 struct FloatCase {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/engine/Indexing.h"
 #include "analysis/output/MeansTables.h"
 #include "tests/output/OutputFixture.h"
 
@@ -108,6 +109,40 @@ TEST(MeansTables, OnlyPrintedSourcesGetATable) {
   SetCells(run, 1, {-1.0L, 3.0L});
   run.r.PrintThresholds[1] = 0.05L;  // the grand mean's P of 0.5 fails it
   EXPECT_EQ(Means(run), "X means for 2 A\n    -1.00     3.00  \n\n");
+}
+
+TEST(MeansTables, OnePassMeansEqualMarginalMeansToTheLastBit) {
+  // Values whose sums round differently in another order: every mean must
+  // be the very stored real that MarginalMean gives at the same levels.
+  OutputRun run;
+  Build(run, {{"A", 3}, {"B", 2}, {"C", 4}, {"D", 3}}, 2, {"X", "Y"});
+  std::vector<long double> x, y;
+  for (int c = 1; c <= 72; ++c) {
+    x.push_back(1.0e7L + c / 3.0L);
+    y.push_back((c % 5 == 0 ? -1.0L : 1.0L) * (1.0L / c) * 1.0e-3L + c * 1.0e5L);
+  }
+  SetCells(run, 1, x);
+  SetCells(run, 2, y);
+  MeansWork w{run.m, run.r, run.t, {}, {}, false, {}, {}, {}};
+  AllocateMeansWork(w);
+  for (int d = 1; d <= 2; ++d) {
+    for (long long s = 1; s <= run.r.NSources; ++s) {
+      ComputeSourceMeans(w, s, d);
+      MaskToVector(s - 1, run.m.NFactors, w.LevelVector);
+      int pos = 0;
+      for (int k = 1; k <= run.m.NFactors; ++k) w.SourceFactors[k] = w.LevelVector[k] ? k : 0;
+      for (int k = 1; k <= run.m.NFactors; ++k)
+        if (w.SourceFactors[k]) w.SourceFactors[++pos] = k;
+      for (int k = pos + 1; k <= run.m.NFactors; ++k) w.SourceFactors[k] = 0;
+      long long j = 0;
+      bool restart = true;
+      while (NextIndex(restart, run.m.NFactors, w.LevelVector, run.m.FactorLevels, w.SourceFactors)) {
+        const long double want =
+            MarginalMean(run.m.NFactors, w.LevelVector, run.m.FactorLevels, run.r.CellMeans[static_cast<size_t>(d)]);
+        ASSERT_EQ(static_cast<long double>(w.Means[++j]), want) << "DV " << d << " source " << s << " mean " << j;
+      }
+    }
+  }
 }
 
 TEST(MeansTables, MeanField) {

@@ -14,7 +14,7 @@ using outtest::Lines;
 using outtest::OutputRun;
 
 // Factor 1 Trial (3 levels, within), factor 2 Group (2 levels, between),
-// one DV RT: the table of the example in the developers' notes.
+// one DV RT: every kind of row (corrected P or not, marks or not).
 void TrialGroup(OutputRun& run) {
   Build(run, {{"Trial", 3}, {"Group", 2}}, 1, {"RT"});
   EngineResults& r = run.r;

@@ -25,7 +25,7 @@ Console& Con() {
 void Console::Write(std::string_view text) {
   if (out_ != nullptr) {
     out_->append(text);
-  } else {
+  } else if (!text.empty()) {  // an empty view may hold no pointer at all
     std::fwrite(text.data(), 1, text.size(), stdout);
   }
 }
@@ -42,7 +42,7 @@ void Console::ErrLn(std::string_view text) {
     return;
   }
   std::fflush(stdout);
-  std::fwrite(text.data(), 1, text.size(), stderr);
+  if (!text.empty()) std::fwrite(text.data(), 1, text.size(), stderr);
   std::fputc('\n', stderr);
   std::fflush(stderr);
 }

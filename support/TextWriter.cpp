@@ -89,10 +89,9 @@ void TextWriter::FlushBuffer() {
 void TextWriter::Close() {
   if (memory_ || fd_ < 0) return;
   FlushBuffer();
-  if (::fsync(fd_) != 0 && errno != EINVAL && errno != EROFS) {
-    Discard();
-    RuntimeError(kWriteError, name_ + ": write error");
-  }
+  // No fsync: the rename below already keeps a failed run from leaving a
+  // partial file under the real name, and batch runs over hundreds of files
+  // should not wait for the disk.
   int rc = ::close(fd_);
   fd_ = -1;
   if (rc != 0) {

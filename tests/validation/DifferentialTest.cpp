@@ -8,19 +8,22 @@
 //  - means, sums of squares and epsilon: 1e-6 relative. The program stores
 //    every real with a 40-bit significand (about 1e-12) and sums in that
 //    format, so 1e-6 leaves room for accumulation and cancellation but not
-//    for a wrong formula, a wrong cell or a wrong divisor. A value whose size
-//    is below 1e-6 of its DV's scale (largest value for means, sum of the
-//    squared values for sums of squares) is compared against that floor
-//    instead, because the stored format cannot place it more closely.
+//    for a wrong formula, a wrong cell or a wrong divisor. Only values that
+//    no 40-bit computation can place to 1e-6 are measured against a floor
+//    instead of their own size: a cell mean below 1e-6 of the DV's largest
+//    value (its sum carries an error of about 1e-12 of that value), and a
+//    sum of squares below 1e-10 of the DV's sum of squared values (its
+//    effects are below 1e-5 of the cell means, whose own error is 1e-12).
 //  - P values: 2e-6 absolute. The program's incomplete beta function stops
 //    at a relative change of 3e-7; the reference's is good to about 1e-15.
 //  - printed means: within half a unit of the last printed digit.
 // A disagreement is a fault to find, never a reason to widen these.
 //
 // QUORV_VALIDATION_DESIGNS and QUORV_VALIDATION_SEED change the number of
-// designs and the first seed for longer hunts; a failing design's files are
-// kept under validation-failures/ in the working folder (every design's
-// when QUORV_VALIDATION_KEEP is set).
+// designs and the first seed for longer hunts. A failing design's files
+// (every design's when QUORV_VALIDATION_KEEP is set) are kept for a rerun by
+// hand in QUORV_VALIDATION_KEEP_DIR, by default quorv-validation-failures in
+// the system's temporary folder.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -50,6 +53,8 @@ struct Kind {
   double limit;
   double largest = 0;
   long long compared = 0;
+  long long over = 0;  // designs with at least one value of this kind over the limit
+  std::string lastOver;
   std::string where;
 };
 
@@ -102,12 +107,12 @@ class Comparison {
   std::string Report() const {
     std::ostringstream out;
     char line[256];
-    std::snprintf(line, sizeof line, "  %-34s %12s %-12s %8s  %s\n", "kind of number", "largest", "measured",
-                  "limit", "where");
+    std::snprintf(line, sizeof line, "  %-34s %10s %-12s %8s %6s  %s\n", "kind of number", "largest", "measured",
+                  "limit", "over", "where");
     out << line;
     for (const Kind& k : kinds_) {
-      std::snprintf(line, sizeof line, "  %-34s %12.3g %-12s %8.0e  %s (%lld compared)\n", k.name, k.largest, k.unit,
-                    k.limit, k.where.c_str(), k.compared);
+      std::snprintf(line, sizeof line, "  %-34s %10.3g %-12s %8.0e %6lld  %s (%lld compared)\n", k.name, k.largest,
+                    k.unit, k.limit, k.over, k.where.c_str(), k.compared);
       out << line;
     }
     return out.str();
@@ -122,6 +127,8 @@ class Comparison {
       k.where = label_ + ", " + what;
     }
     if (!(deviation <= k.limit)) {
+      if (k.lastOver != label_) ++k.over;
+      k.lastOver = label_;
       char text[256];
       std::snprintf(text, sizeof text, "%s: %s: program %.15Lg, reference %.15Lg (deviation %.3g %s)", k.name,
                     what.c_str(), got, want, deviation, k.unit);
@@ -192,7 +199,7 @@ void CompareFbk(const GeneratedCase& gc, const Reference& ref, const FbkFile& fb
     for (int t = 0; t < ref.nTerms; ++t) {
       const long double ss = p.ms[t] * ref.df[t];
       const bool source = t < ref.nSources;
-      cmp.Relative(source ? kSourceSS : kErrorSS, ss, r.ss[t], 1e-6L * squares,
+      cmp.Relative(source ? kSourceSS : kErrorSS, ss, r.ss[t], 1e-10L * squares,
                    Item(source ? "source" : "term", d + 1, t + 1));
       if (t > 0) {
         parts += ss;
@@ -237,7 +244,9 @@ void ComparePrintedMeans(const Reference& ref, const PrintedMeans& printed, Comp
 // Keeps a failing design's files for a rerun by hand.
 std::string KeepFailure(const GeneratedCase& gc, const testutil::TempDir& dir, const std::string& why) {
   namespace fs = std::filesystem;
-  const fs::path keep = fs::current_path() / "validation-failures" / ("seed-" + std::to_string(gc.seed));
+  const char* base = std::getenv("QUORV_VALIDATION_KEEP_DIR");
+  const fs::path keep = (base && *base ? fs::path(base) : fs::temp_directory_path() / "quorv-validation-failures") /
+                        ("seed-" + std::to_string(gc.seed));
   std::error_code ec;
   fs::create_directories(keep, ec);
   for (const auto& entry : fs::directory_iterator(dir.Path(), ec))
@@ -251,8 +260,16 @@ std::string KeepFailure(const GeneratedCase& gc, const testutil::TempDir& dir, c
   return keep.string();
 }
 
+// Under the sanitizers every run is several times slower; fewer designs
+// keep that build's test run short (QUORV_VALIDATION_DESIGNS still rules).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long long kDefaultDesigns = 100;
+#else
+constexpr long long kDefaultDesigns = 400;
+#endif
+
 TEST(Differential, RandomBalancedDesignsAgreeWithTheReference) {
-  const long long designs = EnvNumber("QUORV_VALIDATION_DESIGNS", 400);
+  const long long designs = EnvNumber("QUORV_VALIDATION_DESIGNS", kDefaultDesigns);
   const long long firstSeed = EnvNumber("QUORV_VALIDATION_SEED", 1);
   Comparison cmp;
   int failed = 0;
@@ -302,14 +319,13 @@ TEST(Differential, RandomBalancedDesignsAgreeWithTheReference) {
   EXPECT_EQ(failed, 0);
 }
 
-// The generator itself: its designs must be balanced, cover what they
-// should, and stay within the sizes the test can afford.
+// The generator itself must cover what it promises (its designs' balance is
+// checked by the reference in the test above).
 TEST(Differential, GeneratorCoversTheFeatures) {
   int withWithin = 0, withBetween = 0, noFactors = 0, transformed = 0, groupCodes = 0, withinCodes = 0, dvCodes = 0,
       definitions = 0, manyDVs = 0;
   for (uint64_t seed = 1; seed <= 400; ++seed) {
     const GeneratedCase gc = GenerateCase(seed);
-    EXPECT_NO_THROW(ComputeReference(gc.analysis, gc.subjects)) << gc.summary;
     withWithin += gc.analysis.nWithin > 0;
     withBetween += static_cast<int>(gc.analysis.levels.size()) > gc.analysis.nWithin;
     noFactors += gc.analysis.levels.empty();

@@ -111,13 +111,14 @@ std::string Join(const std::vector<int>& v) {
 
 // Codes of a group factor of L levels: a permutation, a merge of equal-sized
 // sets of levels (every level of the analysis then gets the same number of
-// data-file groups, so the groups stay balanced), or, on the first group
-// factor of the file only, a dropped level. `multiplicity` gets the number of
-// data-file levels per level of the analysis.
-std::vector<int> GroupCodes(Rng& rng, int levels, bool first, int& multiplicity) {
+// data-file groups, so the groups stay balanced), or a dropped level (code 0:
+// the subjects of every data-file group with that level are skipped).
+// `multiplicity` gets the number of data-file levels per level of the
+// analysis.
+std::vector<int> GroupCodes(Rng& rng, int levels, int& multiplicity) {
   std::vector<int> codes;
   multiplicity = 1;
-  const int kind = rng.Int(0, first ? 2 : 1);
+  const int kind = rng.Int(0, 2);
   if (kind == 1) {
     std::vector<int> divisors;
     for (int r = 2; r <= levels; ++r)
@@ -260,7 +261,7 @@ GeneratedCase GenerateCase(uint64_t seed) {
     } else {
       for (size_t b = 0; b < between.size(); ++b)
         if (between[b].levelField >= 2 && rng.Chance(0.25))
-          between[b].codes = GroupCodes(rng, between[b].levelField, b == 0, multiplicity[b]);
+          between[b].codes = GroupCodes(rng, between[b].levelField, multiplicity[b]);
       for (DataFactor& f : within)
         if (f.levelField >= 2 && rng.Chance(0.25)) f.codes = WithinCodes(rng, f.levelField);
       if (rng.Chance(0.2)) {

@@ -41,12 +41,24 @@ class StoredReal {
     v_ = RoundToStored(static_cast<long double>(v_) - x);
     return *this;
   }
+  // The same for a stored addend, with the same result: the sum of two
+  // stored reals is exact in a double when their exponents differ by at
+  // most 12 (40 + 12 + 1 bits), and then only the final rounding remains.
+  StoredReal& operator+=(StoredReal x) {
+    v_ = AddStored(v_, x.v_);
+    return *this;
+  }
+  StoredReal& operator-=(StoredReal x) {
+    v_ = AddStored(v_, -x.v_);
+    return *this;
+  }
   // Widening is exact.
   operator long double() const { return v_; }  // NOLINT
   long double Value() const { return v_; }
   double Raw() const { return v_; }
 
  private:
+  static double AddStored(double a, double b);
   double v_;
 };
 
@@ -60,7 +72,9 @@ class StoredReal {
 [[noreturn]] void StoredRealOverflow(long double x);
 [[noreturn]] void StoredRealInvalid();
 
-inline double RoundToStored(long double x) {
+// The exact rounding of a long double, from its 64-bit significand (the
+// rare path, kept out of line).
+[[gnu::noinline]] inline double RoundToStoredExact(long double x) {
   unsigned char bytes[sizeof(long double)];
   std::memcpy(bytes, &x, sizeof bytes);
   uint64_t mant;
@@ -91,4 +105,54 @@ inline double RoundToStored(long double x) {
   double d;
   std::memcpy(&d, &bits, 8);
   return d;
+}
+
+// The common path converts to a double first (rounding to nearest even at
+// 53 bits). That gives the same 40-bit result as rounding the long double
+// directly unless the double lies exactly halfway between two stored reals:
+// the double is on the same side of every such halfway point as the long
+// double (rounding is monotone and the halfway points are doubles), and
+// only at a halfway point does the direction of a tie matter. So exactly
+// that case, and the ends of the range, take the exact path.
+[[gnu::always_inline]] inline double RoundToStored(long double x) {
+  double d = static_cast<double>(x);
+  uint64_t b;
+  std::memcpy(&b, &d, 8);
+  const uint64_t e = (b >> 52) & 0x7FF;
+  if ((b & 0x1FFF) == 0x1000 || e - (1023 - 128) >= 254) [[unlikely]] {
+    if ((b << 1) == 0 && x == 0) return 0.0;
+    return RoundToStoredExact(x);
+  }
+  b = (b + 0x1000) & ~uint64_t{0x1FFF};
+  if (((b >> 52) & 0x7FF) >= 1023 + 127) [[unlikely]]
+    return RoundToStoredExact(x);
+  std::memcpy(&d, &b, 8);
+  return d;
+}
+
+// The sum of two stored reals. When their exponents differ by at most 12
+// the double sum is exact, and rounding it to 40 bits is adding half of the
+// 13 discarded bits' weight to the magnitude and clearing them (to nearest,
+// ties away from zero; a carry moves into the exponent by itself). Larger
+// gaps, zeros and the ends of the range take the long double path.
+[[gnu::always_inline]] inline double StoredReal::AddStored(double a, double b) {
+  uint64_t ba, bb;
+  std::memcpy(&ba, &a, 8);
+  std::memcpy(&bb, &b, 8);
+  const uint64_t ea = (ba >> 52) & 0x7FF;
+  const uint64_t eb = (bb >> 52) & 0x7FF;
+  if (ea - eb + 12 <= 24 && ea != 0 && eb != 0) [[likely]] {
+    double sum = a + b;
+    uint64_t bs;
+    std::memcpy(&bs, &sum, 8);
+    const uint64_t es = (bs >> 52) & 0x7FF;
+    if (es - (1023 - 128) < 254) [[likely]] {
+      bs = (bs + 0x1000) & ~uint64_t{0x1FFF};
+      std::memcpy(&sum, &bs, 8);
+      return sum;
+    }
+  }
+  if (ea == 0) return b == 0 ? 0.0 : b;  // stored values are never subnormal
+  if (eb == 0) return a;
+  return RoundToStored(static_cast<long double>(a) + static_cast<long double>(b));
 }

@@ -1,5 +1,7 @@
 #include "analysis/engine/Indexing.h"
 
+#include <cmath>
+
 #include "support/Halts.h"
 
 long long Mod1(long long a, long long b) {
@@ -127,6 +129,17 @@ namespace {
 long double SquaresOfMeans(const StoredReal* sums, long long nBins, long long averaged) {
   StoredReal sum;
   const long double divisor = static_cast<long double>(averaged);
+  if ((averaged & (averaged - 1)) == 0) {
+    // Dividing by a power of two is exact: the mean needs no rounding
+    // unless it falls below the stored range.
+    const double scale = 1.0 / static_cast<double>(averaged);
+    for (long long b = 0; b < nBins; ++b) {
+      const double q = sums[b].Raw() * scale;
+      const long double m = (q == 0 || std::fabs(q) >= static_cast<double>(kStoredMin)) ? q : StoredReal(q).Raw();
+      sum += m * m;
+    }
+    return StoredReal(sum * divisor);
+  }
   for (long long b = 0; b < nBins; ++b) {
     const StoredReal m = sums[b] / divisor;
     sum += static_cast<long double>(m) * static_cast<long double>(m);

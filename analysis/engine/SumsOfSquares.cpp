@@ -42,42 +42,48 @@ void ComputeSourceSS(const DesignModel& m, EngineResults& r, RawSSScratch& scrat
 }
 
 void ComputeEffectSS(const DesignModel& m, EngineResults& r) {
+  // Every step runs over all DVs at once, DV innermost: the DVs' running
+  // sums are independent, so the processor can overlap them, while each
+  // DV's additions keep their order.
   const long long nSources = r.NSources;
   const long long nws = r.NWithinSources;
   const long long nb = 1LL << (m.NFactors - m.NWithin);
-  for (int dv = 1; dv <= m.NDV; ++dv) {
-    RealArray& ms = r.TermMS[dv];
-    StoredReal* t = ms.Data();        // t[s]: source s
-    StoredReal* e = t + nSources;     // e[p]: error term p (1..nws)
-    (void)ms[r.NTerms];
-
-    // 1. Sources: the subsets' sums are added first and subtracted once.
-    for (long long i = 3; i <= nSources; ++i) {
-      const long long mask = i - 1;
-      StoredReal acc;
-      for (long long sub = NextSubmask(0, mask); sub != mask && sub != 0; sub = NextSubmask(sub, mask))
-        acc += t[sub + 1];
-      t[i] -= acc;
-    }
-    // 2. Error terms against the sources, one subtraction at a time: each
-    //    between subset c - 1 with every nonempty within subset of p - 1.
-    for (long long c = 1; c <= nb; ++c) {
-      const long long off = (c - 1) * nws;
-      if (off > 0) e[1] -= t[off + 1];
-      for (long long p = 2; p <= nws; ++p) {
-        const long long mask = p - 1;
-        for (long long sub = NextSubmask(0, mask); sub != 0; sub = NextSubmask(sub, mask)) e[p] -= t[sub + 1 + off];
-      }
-    }
-    // 3. Error terms against the error terms of their within subsets.
-    for (long long i = 3; i <= nws; ++i) {
-      const long long mask = i - 1;
-      for (long long sub = NextSubmask(0, mask); sub != mask && sub != 0; sub = NextSubmask(sub, mask))
-        e[i] -= e[sub + 1];
-    }
-    // 4. The grand mean's term last.
-    e[1] -= t[1];
+  const int nDV = m.NDV;
+  StoredReal* t[kMaxDV + 1];  // t[dv][s]: source s; t[dv][nSources + p]: error term p
+  for (int dv = 1; dv <= nDV; ++dv) {
+    (void)r.TermMS[dv][r.NTerms];
+    t[dv] = r.TermMS[dv].Data();
   }
+  StoredReal acc[kMaxDV + 1];
+
+  // 1. Sources: the subsets' sums are added first and subtracted once.
+  for (long long i = 3; i <= nSources; ++i) {
+    const long long mask = i - 1;
+    for (int dv = 1; dv <= nDV; ++dv) acc[dv] = StoredReal();
+    for (long long sub = NextSubmask(0, mask); sub != mask && sub != 0; sub = NextSubmask(sub, mask))
+      for (int dv = 1; dv <= nDV; ++dv) acc[dv] += t[dv][sub + 1];
+    for (int dv = 1; dv <= nDV; ++dv) t[dv][i] -= acc[dv];
+  }
+  // 2. Error terms against the sources, one subtraction at a time: each
+  //    between subset c - 1 with every nonempty within subset of p - 1.
+  for (long long c = 1; c <= nb; ++c) {
+    const long long off = (c - 1) * nws;
+    if (off > 0)
+      for (int dv = 1; dv <= nDV; ++dv) t[dv][nSources + 1] -= t[dv][off + 1];
+    for (long long p = 2; p <= nws; ++p) {
+      const long long mask = p - 1;
+      for (long long sub = NextSubmask(0, mask); sub != 0; sub = NextSubmask(sub, mask))
+        for (int dv = 1; dv <= nDV; ++dv) t[dv][nSources + p] -= t[dv][sub + 1 + off];
+    }
+  }
+  // 3. Error terms against the error terms of their within subsets.
+  for (long long i = 3; i <= nws; ++i) {
+    const long long mask = i - 1;
+    for (long long sub = NextSubmask(0, mask); sub != mask && sub != 0; sub = NextSubmask(sub, mask))
+      for (int dv = 1; dv <= nDV; ++dv) t[dv][nSources + i] -= t[dv][nSources + sub + 1];
+  }
+  // 4. The grand mean's term last.
+  for (int dv = 1; dv <= nDV; ++dv) t[dv][nSources + 1] -= t[dv][1];
 }
 
 void ComputeDf(const DesignModel& m, EngineResults& r) {

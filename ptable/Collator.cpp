@@ -23,6 +23,41 @@ void ShowUsage() {
   c.WriteLn(" InFileName.PTb.");
 }
 
+// --help: the usage lines, the advice to quote a pattern, the files and the
+// exit codes, in brief.
+void ShowHelp() {
+  ShowUsage();
+  Console& c = Con();
+  c.WriteLn();
+  c.WriteLn("Collates the P values of ANOVA results files written by QuorvB into a P table.");
+  c.WriteLn("Quote a pattern so that the shell does not expand it:  Tallon \"EXP?\" ALL");
+  c.WriteLn("\"?\" matches one character, \"*\" any run of characters; case is ignored and the");
+  c.WriteLn("matching files are taken in name order (the first decides tables and rows).");
+  c.WriteLn();
+  c.WriteLn("Files (a name without any \".\" gets the extension shown):");
+  c.WriteLn("  InFileName.Fpr    the ANOVA results files read");
+  c.WriteLn("  OutFileName.PTb   the P table written; without OutFileName it is named");
+  c.WriteLn("                    after InFileName, which then may hold no wildcard");
+  c.WriteLn();
+  c.WriteLn("Exit codes:");
+  c.WriteLn("  0         complete run");
+  c.WriteLn("  1         usage, no matching file, too many files or tables, a file that");
+  c.WriteLn("            differs from the first, an output that would replace an input,");
+  c.WriteLn("            lack of memory");
+  c.WriteLn("  2, 3, 5   file not found, path not found, access denied");
+  c.WriteLn("  100, 101  read error, write error (a full disk included)");
+  c.WriteLn("  106       a number that cannot be read (file, line and text are named)");
+  c.WriteLn();
+  c.WriteLn("Tallon --help shows this text, Tallon --version the version.");
+  c.WriteLn("More in the manual page Tallon(1).");
+}
+
+void ShowVersion() {
+  Console& c = Con();
+  c.WriteLn("Tallon 1.0");
+  c.WriteLn("Collates the P values of ANOVA results files into a P table.");
+}
+
 bool HasDot(const std::string& name) { return name.find('.') != std::string::npos; }
 
 // Stops before anything is read when the P table would replace one of the
@@ -99,6 +134,16 @@ int RunTallon(const std::vector<std::string>& args) {
 int TallonMain(int argc, char** argv) {
   SetProgramName("Tallon");
   std::vector<std::string> args(argv + 1, argv + argc);
+  // "--help" or "--version" alone; with another argument it is a file name.
+  if (args.size() == 1 && (args[0] == "--help" || args[0] == "--version")) {
+    if (args[0] == "--help") {
+      ShowHelp();
+    } else {
+      ShowVersion();
+    }
+    Con().Flush();
+    return 0;
+  }
   int code;
   try {
     code = RunTallon(args);

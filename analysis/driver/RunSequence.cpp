@@ -30,6 +30,44 @@ void ShowUsage() {
   c.WriteLn("                         LogFile name used for Outfiles if it is omitted.");
 }
 
+// --help: the usage lines, the files of a run and the exit codes, in brief.
+void ShowHelp() {
+  ShowUsage();
+  Console& c = Con();
+  c.WriteLn();
+  c.WriteLn("Analysis of variance for balanced designs with between-subjects (group) and");
+  c.WriteLn("within-subjects (repeated-measures) factors, for up to 50 DVs at once.");
+  c.WriteLn();
+  c.WriteLn("Files (a name typed without an extension gets the one shown):");
+  c.WriteLn("  DataFile.RPT       the data: comment lines (*), a header of three numbers");
+  c.WriteLn("                     (groups, lines per subject, values per line), the records");
+  c.WriteLn("  LogFile.LGF        the design: full form (first line D) or short form");
+  c.WriteLn("  OutFilesName.FPR   the ANOVA tables and the tables of marginal means");
+  c.WriteLn("  OutFilesName.FBK   the same results at full precision");
+  c.WriteLn("  OutFilesName.FER   the error file, written only when the run stops on a");
+  c.WriteLn("                     design that does not fit the data, a score outside its");
+  c.WriteLn("                     transformation's domain, or a lack of memory");
+  c.WriteLn();
+  c.WriteLn("Exit codes:");
+  c.WriteLn("  0         complete run");
+  c.WriteLn("  1         usage, an error in the design or the data, a table too big, a");
+  c.WriteLn("            halt, a report in the error file, an output that would replace");
+  c.WriteLn("            an input");
+  c.WriteLn("  2, 3, 5   file not found, path not found, access denied");
+  c.WriteLn("  100, 101  read error, write error (a full disk included)");
+  c.WriteLn("  106       a number that cannot be read (file, line and text are named)");
+  c.WriteLn("  205, 207  floating-point overflow, invalid floating-point operation");
+  c.WriteLn();
+  c.WriteLn("QuorvB --help shows this text, QuorvB --version the version.");
+  c.WriteLn("More in the manual page QuorvB(1).");
+}
+
+void ShowVersion() {
+  Console& c = Con();
+  c.WriteLn("QuorvB 1.0");
+  c.WriteLn("Univariate analysis of variance for balanced between- and within-subjects designs.");
+}
+
 }  // namespace
 
 RunFiles DeriveFileNames(const std::vector<std::string>& args) {
@@ -123,6 +161,16 @@ int RunQuorvB(const std::vector<std::string>& args) {
 int QuorvBMain(int argc, char** argv) {
   SetProgramName("QuorvB");
   std::vector<std::string> args(argv + 1, argv + argc);
+  // "--help" or "--version" alone; with other arguments it is a file name.
+  if (args.size() == 1 && (args[0] == "--help" || args[0] == "--version")) {
+    if (args[0] == "--help") {
+      ShowHelp();
+    } else {
+      ShowVersion();
+    }
+    Con().Flush();
+    return 0;
+  }
   int code;
   try {
     code = RunQuorvB(args);

@@ -36,6 +36,7 @@ void Console::WriteLn(std::string_view text) {
 }
 
 void Console::ErrLn(std::string_view text) {
+  ++errLines_;
   if (err_ != nullptr) {
     err_->append(text);
     err_->append("\n");

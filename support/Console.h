@@ -15,6 +15,8 @@ class Console {
   void WriteLn(std::string_view text = {});
   // A line on standard error (the one-line reports of failed runs).
   void ErrLn(std::string_view text);
+  // How many lines ErrLn has written so far (captured ones included).
+  size_t ErrLines() const { return errLines_; }
 
   // Text-mode colour 0..15; only 11 (light cyan) and 15 (white) are used.
   void SetColor(int colour);
@@ -38,6 +40,7 @@ class Console {
   std::string* err_ = nullptr;
   bool colours_ = false;
   bool interactive_ = false;
+  size_t errLines_ = 0;
 };
 
 Console& Con();

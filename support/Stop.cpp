@@ -10,6 +10,30 @@ std::string& NameStore() {
   static std::string name = "QuorvB";
   return name;
 }
+// The text of a one-line report as a terminal can show it: a control
+// character found in a file (a lone carriage return, a tab, code 26) is
+// written as an escape such as "\r" instead of moving the cursor.
+std::string Shown(std::string_view text) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string s;
+  s.reserve(text.size());
+  for (unsigned char c : text) {
+    if (c >= 0x20 && c != 0x7F) {
+      s += static_cast<char>(c);
+    } else if (c == '\r') {
+      s += "\\r";
+    } else if (c == '\n') {
+      s += "\\n";
+    } else if (c == '\t') {
+      s += "\\t";
+    } else {
+      s += "\\x";
+      s += kHex[c >> 4];
+      s += kHex[c & 15];
+    }
+  }
+  return s;
+}
 }  // namespace
 
 void StopRun(int code) { throw RunStop{code}; }
@@ -20,7 +44,7 @@ const std::string& ProgramName() { return NameStore(); }
 void RuntimeError(int code, std::string_view detail) {
   std::string line = ProgramName();
   line += ": ";
-  line += detail;
+  line += Shown(detail);
   line += " (run-time error " + std::to_string(code) + ")";
   Con().ErrLn(line);
   StopRun(code);
@@ -49,7 +73,7 @@ void OpenError(std::string_view shownName, int err) {
 }
 
 void FatalLine(std::string_view line) {
-  Con().ErrLn(ProgramName() + ": " + std::string(line));
+  Con().ErrLn(ProgramName() + ": " + Shown(line));
   StopRun(1);
 }
 

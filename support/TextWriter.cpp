@@ -5,11 +5,19 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <vector>
 
 #include "support/FileNames.h"
 #include "support/Stop.h"
 
 namespace {
+// A file completed under its temporary name, waiting for Publish().
+struct HeldFile {
+  std::string tmpPath, path, name;
+};
+// The files held back by the living PublishTogether; null when none lives.
+std::vector<HeldFile>* held = nullptr;
+
 std::string TempPathFor(const std::string& path) {
   size_t slash = path.rfind('/');
   std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
@@ -98,10 +106,35 @@ void TextWriter::Close() {
     Discard();
     RuntimeError(kWriteError, name_ + ": write error");
   }
+  if (held != nullptr) {
+    held->push_back({tmpPath_, path_, name_});
+    tmpPath_.clear();
+    return;
+  }
   if (::rename(tmpPath_.c_str(), path_.c_str()) != 0) {
     int err = errno;
     Discard();
     OpenError(name_, err);
   }
   tmpPath_.clear();
+}
+
+PublishTogether::PublishTogether() { held = new std::vector<HeldFile>; }
+
+PublishTogether::~PublishTogether() {
+  for (const HeldFile& f : *held) ::unlink(f.tmpPath.c_str());
+  delete held;
+  held = nullptr;
+}
+
+void PublishTogether::Publish() {
+  std::vector<HeldFile>& files = *held;
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (::rename(files[i].tmpPath.c_str(), files[i].path.c_str()) != 0) {
+      int err = errno;
+      files.erase(files.begin(), files.begin() + static_cast<long>(i));
+      OpenError(files.front().name, err);
+    }
+  }
+  files.clear();
 }

@@ -14,6 +14,22 @@
 
 #include "support/Fields.h"
 
+// While an object of this class lives, TextWriter::Close() completes each
+// file under its temporary name and holds it back; Publish() then renames
+// them all into place. Files not published when the object goes (the run
+// stopped while writing a later file) are removed, so a run replaces either
+// all of its results files or none of them. At most one lives at a time.
+class PublishTogether {
+ public:
+  PublishTogether();
+  ~PublishTogether();
+  PublishTogether(const PublishTogether&) = delete;
+  PublishTogether& operator=(const PublishTogether&) = delete;
+  // Renames every completed file into place, in the order of their Close();
+  // a rename that fails stops the run with the open error of its name.
+  void Publish();
+};
+
 class TextWriter {
  public:
   // Creates `path` (replacing an existing file when closed); messages use
@@ -45,7 +61,8 @@ class TextWriter {
     Append("\r\n");
   }
 
-  // Writes everything out, closes the file and renames it into place.
+  // Writes everything out, closes the file and renames it into place (or
+  // leaves the renaming to a living PublishTogether).
   void Close();
   // Everything written so far (in-memory writers only).
   const std::string& Contents() const { return buf_; }

@@ -20,6 +20,7 @@
 #include "support/Halts.h"
 #include "support/Stop.h"
 #include "support/TextReader.h"
+#include "support/TextWriter.h"
 
 namespace {
 
@@ -60,6 +61,23 @@ void ShowHelp() {
   c.WriteLn();
   c.WriteLn("QuorvB --help shows this text, QuorvB --version the version.");
   c.WriteLn("More in the manual page QuorvB(1).");
+}
+
+// Runs one phase of the run on `file` (the design file or the data file). A
+// stop with exit code 1 that said nothing on standard error (the messages of
+// the design reader and of the analysis, which name a factor or a subject
+// but not the file) gets one line there that names the file, so that the log
+// of a batch of experiments tells which one stopped and why.
+template <class Phase>
+void NameFileOnStop(const std::string& what, const std::string& file, Phase phase) {
+  const size_t errLines = Con().ErrLines();
+  try {
+    phase();
+  } catch (const RunStop& stop) {
+    if (stop.code == 1 && Con().ErrLines() == errLines)
+      Con().ErrLn("QuorvB: the run stopped on the " + what + " " + file + "; no results file written.");
+    throw;
+  }
 }
 
 void ShowVersion() {
@@ -129,29 +147,46 @@ int RunQuorvB(const std::vector<std::string>& args) {
   TextReader data = TextReader::Open(ResolveInput(files.dataFile), files.dataFile);
   CommentStore comments;
   ReadDataHeader(data, design, comments);
+  // Numbers missing at the end of the file read as 0 and the checks below
+  // stop the run; say first where the zeros came from (an empty file, or one
+  // whose lines end in a lone carriage return and so make one long line).
+  if (data.MissingNumber())
+    Con().WriteLn("WARNING: the data file " + files.dataFile + " ends before the three numbers of its header.");
   // 7. The header's summary behind the data file's comment lines.
   AddHeaderSummary(design, comments);
   // 8. The design file, full or short form (the store then holds its
-  //    comment lines).
-  ReadDesign([&files] { return TextReader::Open(ResolveInput(files.logFile), files.logFile); }, design,
-             comments);
-  // 9. The work tables, and the design checked against the data.
+  //    comment lines); 9. the work tables sized from it, and the design
+  //    checked against the data.
   AnovaWork work;
-  SetUpWorkArrays(design, results, work);
+  NameFileOnStop("design file", files.logFile, [&] {
+    ReadDesign([&files] { return TextReader::Open(ResolveInput(files.logFile), files.logFile); }, design,
+               comments);
+    SetUpWorkArrays(design, results, work);
+  });
   if (std::string reason = CheckDesignAgainstData(design); !reason.empty()) ReportDesignMismatch(reason);
   // 10. - 11. The analysis, from the first data line (the first line after
   //     the header that begins with a blank); close the data file.
-  SkipToDataLine(data, work.Scan);
-  RunAnova(design, results, work, data);
+  NameFileOnStop("data file", files.dataFile, [&] {
+    SkipToDataLine(data, work.Scan);
+    RunAnova(design, results, work, data);
+  });
   data = TextReader();
   // 12. ComputeDVDecimals.
   ComputeDVDecimals(design, results, display);
-  // 13. The ANOVA results file: comment lines, an empty line, every source
-  //     selected (mode "A"), the ANOVA tables and the means tables.
-  OutputSettings output;
-  WriteAnovaResultsFile(files.outFile, design, comments, results, display, output);
-  // 14. The second results file: comment lines, a blank, the numbers.
-  WriteSecondResultsFile(files.fbkFile, design, comments, results);
+  // 13. - 14. The two results files, each written under a temporary name;
+  //     both are renamed into place only when both are complete, so a run
+  //     that fails while writing (a full disk) leaves an earlier pair as it
+  //     was.
+  {
+    PublishTogether resultsFiles;
+    // 13. The ANOVA results file: comment lines, an empty line, every
+    //     source selected (mode "A"), the ANOVA tables and the means tables.
+    OutputSettings output;
+    WriteAnovaResultsFile(files.outFile, design, comments, results, display, output);
+    // 14. The second results file: comment lines, a blank, the numbers.
+    WriteSecondResultsFile(files.fbkFile, design, comments, results);
+    resultsFiles.Publish();
+  }
   // 15. The closing notice.
   ShowClosingNotice();
   // 16. A complete run.

@@ -24,9 +24,11 @@ TEST(QuorvBDesignInput, StopsWithTheMessageAndWritesNoFile) {
   std::string badLevels = full;
   badLevels.replace(badLevels.find("AGE 2"), 5, "AGE  2");
   const std::vector<Case> cases = {
-      {"full-form error", data, badLevels, 1, "ERROR: In str to num on levels for between factor - AGE\n", ""},
+      {"full-form error", data, badLevels, 1, "ERROR: In str to num on levels for between factor - AGE\n",
+       "QuorvB: the run stopped on the design file EXP1.LGF; no results file written.\n"},
       {"short-form count", data, "X title\r\nF\r\nF\r\nF\r\n-\r\n-\r\n-\r\n-\r\n60\r\n", 1,
-       "ERROR: Number of DVs must lie between 1 and 50.\n", ""},
+       "ERROR: Number of DVs must lie between 1 and 50.\n",
+       "QuorvB: the run stopped on the design file EXP1.LGF; no results file written.\n"},
       {"negative header", " 4 -3 2\r\n", full, 1, "",
        "QuorvB: the header of EXP1.RPT must hold three numbers of at least 0 (found 4 -3 2).\n"},
       {"header no number", "* c\r\n 4 3 2.5\r\n", full, 106, "",

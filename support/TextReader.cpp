@@ -72,43 +72,130 @@ bool ParseLong(std::string_view text, long& value) {
   return true;
 }
 
-bool ParseReal(std::string_view t, long double& value) {
-  // Syntax: [sign] (digits [. digits] | . digits) [(E|e) [sign] digits]
-  size_t i = 0, n = t.size();
-  if (i < n && (t[i] == '+' || t[i] == '-')) ++i;
-  size_t intDigits = 0, fracDigits = 0;
-  while (i < n && IsDigit(t[i])) ++i, ++intDigits;
-  if (i < n && t[i] == '.') {
-    ++i;
-    while (i < n && IsDigit(t[i])) ++i, ++fracDigits;
-    if (fracDigits == 0) return false;
-  }
-  if (intDigits == 0 && fracDigits == 0) return false;
-  if (i < n && (t[i] == 'e' || t[i] == 'E')) {
-    ++i;
-    if (i < n && (t[i] == '+' || t[i] == '-')) ++i;
-    size_t expDigits = 0;
-    while (i < n && IsDigit(t[i])) ++i, ++expDigits;
-    if (expDigits == 0) return false;
-  }
-  if (i != n) return false;
+namespace {
+
+// Powers of ten that a long double holds exactly: 10^k = 2^k * 5^k, and 5^27
+// still fits in the 64-bit significand (5^28 does not).
+constexpr int kMaxExactPow10 = 27;
+constexpr long double kExactPow10[kMaxExactPow10 + 1] = {
+    1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,  1e10L, 1e11L, 1e12L, 1e13L,
+    1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L, 1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
+
+// The conversion of a token already known to be a well-formed decimal
+// number, correctly rounded to the long double (the C library's).
+long double ConvertBySystem(std::string_view t) {
   char small[128];
   std::string big;
   const char* s;
-  if (n < sizeof small) {
-    std::memcpy(small, t.data(), n);
-    small[n] = '\0';
+  if (t.size() < sizeof small) {
+    std::memcpy(small, t.data(), t.size());
+    small[t.size()] = '\0';
     s = small;
   } else {
     big.assign(t);
     s = big.c_str();
   }
-  long double v = std::strtold(s, nullptr);
-  long double mag = v < 0 ? -v : v;
+  return std::strtold(s, nullptr);
+}
+
+// Reads a number of the reader's real syntax at the start of [p, end):
+//   [sign] (digits [. digits] | . digits) [(E|e) [sign] digits]
+// and returns the position after it, or nullptr when the characters there
+// do not begin such a number (also for a magnitude above the stored range).
+// Whether the number ends there is the caller's question.
+//
+// The significant digits are gathered into a 64-bit integer m (at most 19
+// digits, so m < 10^19 < 2^64) with a decimal exponent q, so that the value
+// is m * 10^q. When |q| <= 27 both m and 10^|q| are exact long doubles, and
+// one multiplication or division of exact operands is correctly rounded: it
+// gives the very value of the C library's conversion. Everything else (a
+// nonzero digit beyond the 19th, a larger exponent) goes to that conversion.
+const char* ScanReal(const char* p, const char* const end, long double& value) {
+  bool neg = false;
+  if (p < end && (*p == '+' || *p == '-')) {
+    neg = *p == '-';
+    ++p;
+  }
+  const char* const unsignedStart = p;
+  uint64_t m = 0;
+  int digits = 0;       // significant digits in m
+  long long scale = 0;  // the power of ten of m's last digit
+  bool exact = true;    // false once a nonzero digit did not fit into m
+  while (p < end && *p == '0') ++p;  // leading zeros
+  for (; p < end && IsDigit(*p); ++p) {
+    const unsigned d = static_cast<unsigned>(*p - '0');
+    if (digits < 19) {
+      m = m * 10 + d;
+      ++digits;
+    } else {
+      ++scale;  // a digit beyond the 19th counts in the exponent
+      if (d != 0) exact = false;
+    }
+  }
+  const bool hasInt = p != unsignedStart;
+  if (p < end && *p == '.') {
+    ++p;
+    const char* const fracStart = p;
+    if (m == 0)
+      for (; p < end && *p == '0'; ++p) --scale;  // zeros ahead of the first significant digit
+    for (; p < end && IsDigit(*p); ++p) {
+      const unsigned d = static_cast<unsigned>(*p - '0');
+      if (digits < 19) {
+        m = m * 10 + d;
+        ++digits;
+        --scale;
+      } else if (d != 0) {
+        exact = false;
+      }
+    }
+    if (p == fracStart) return nullptr;  // a point needs digits after it
+  } else if (!hasInt) {
+    return nullptr;
+  }
+  long long exponent = 0;
+  if (p < end && (*p == 'e' || *p == 'E')) {
+    ++p;
+    bool expNeg = false;
+    if (p < end && (*p == '+' || *p == '-')) {
+      expNeg = *p == '-';
+      ++p;
+    }
+    const char* const expStart = p;
+    for (; p < end && IsDigit(*p); ++p) {
+      if (exponent < 100000)
+        exponent = exponent * 10 + (*p - '0');
+      else
+        exact = false;  // far beyond any range: the library decides
+    }
+    if (p == expStart) return nullptr;
+    if (expNeg) exponent = -exponent;
+  }
+
+  long double v;
+  const long long q = scale + exponent;
+  if (m == 0) {
+    v = 0;
+  } else if (exact && q >= -kMaxExactPow10 && q <= kMaxExactPow10) {
+    const long double mant = static_cast<long double>(m);
+    v = q >= 0 ? mant * kExactPow10[q] : mant / kExactPow10[-q];
+  } else {
+    v = ConvertBySystem(std::string_view(unsignedStart, static_cast<size_t>(p - unsignedStart)));
+  }
   // Values that would round to 2^127 or beyond in the stored format are out
   // of range; values below its smallest magnitude read as zero.
-  if (!(mag < kStoredLimit - 0x1p86L)) return false;
-  if (mag < kStoredMin) v = 0;
+  if (!(v < kStoredLimit - 0x1p86L)) return nullptr;
+  if (v < kStoredMin) v = 0;
+  value = neg && v != 0 ? -v : v;
+  return p;
+}
+
+}  // namespace
+
+bool ParseReal(std::string_view t, long double& value) {
+  const char* const end = t.data() + t.size();
+  long double v;
+  const char* const stop = ScanReal(t.data(), end, v);
+  if (stop == nullptr || stop != end) return false;
   value = v;
   return true;
 }
@@ -252,6 +339,26 @@ void TextReader::SkipLine() {
 
 bool TextReader::SeekEof() {
   for (;;) {
+    // Blanks, tabs and line ends that lie whole in the buffer are passed
+    // here; a CR at the buffer's end and the buffer's end itself take the
+    // careful step below, which may read more of the file.
+    const char* const data = buf_.data();
+    size_t i = pos_;
+    while (i < len_) {
+      const char c = data[i];
+      if (c == ' ' || c == '\t') {
+        ++i;
+      } else if (c == '\n') {
+        ++i;
+        ++line_;
+      } else if (c == '\r' && i + 1 < len_ && data[i + 1] == '\n') {
+        i += 2;
+        ++line_;
+      } else {
+        break;
+      }
+    }
+    pos_ = i;
     if (AtEnd()) return true;
     char c = buf_[pos_];
     if (c == ' ' || c == '\t') {
@@ -335,9 +442,34 @@ long TextReader::ReadLong() {
 }
 
 long double TextReader::ReadReal() {
-  std::string_view t = NextToken();
-  if (missing_) return 0;
+  missing_ = false;
+  if (SeekEof()) {
+    missing_ = true;
+    return 0;
+  }
+  // Fast path: the number is read straight from the buffer when it ends
+  // there, at a blank, a tab, a line end or the end of the file.
+  const char* const data = buf_.data();
   long double v;
+  const char* const stop = ScanReal(data + pos_, data + len_, v);
+  if (stop != nullptr) {
+    const size_t i = static_cast<size_t>(stop - data);
+    bool ends;
+    if (i < len_) {
+      const char c = data[i];
+      ends = c == ' ' || c == '\t' || c == '\n' ||
+             (c == '\r' && (i + 1 < len_ ? data[i + 1] == '\n' : fileDone_));
+    } else {
+      ends = fileDone_;
+    }
+    if (ends) {
+      pos_ = i;
+      return v;
+    }
+  }
+  // Otherwise the whole token is taken first (reading on where it crosses
+  // the buffer's end) and then converted, or reported.
+  std::string_view t = NextToken();
   if (!ParseReal(t, v)) InvalidNumber(t);
   return v;
 }

@@ -2,6 +2,11 @@
 // free-format numbers of both programs.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <random>
+
+#include "support/StoredReal.h"
 #include "support/TextReader.h"
 #include "tests/common/TestUtil.h"
 
@@ -80,6 +85,93 @@ TEST(TextReader, GoodNumbers) {
   }
 }
 
+// The reader's conversion against the C library's strtold, which rounds
+// correctly: ParseReal must give the identical long double for every
+// well-formed token within the stored range (the fast exact path and the
+// fallback alike), and read values below the range as zero.
+long double BySystem(const std::string& text) {
+  long double v = std::strtold(text.c_str(), nullptr);
+  long double mag = v < 0 ? -v : v;
+  return mag < kStoredMin ? 0.0L : v;
+}
+
+bool SameBits(long double a, long double b) { return std::memcmp(&a, &b, 10) == 0; }
+
+TEST(ParseReal, AgreesWithTheLibraryOnCraftedTokens) {
+  const char* cases[] = {
+      // the data files' usual scores
+      "0", "-0", "+0", "0.0", "-0.0", ".5", "-.25", "502.6", "0.4554", "15.97", "1e5", "2.5E-3",
+      // 19 and 20 significant digits, leading and trailing zeros around them
+      "9999999999999999999", "18446744073709551615", "12345678901234567890", "1234567890123456789.5",
+      "0.0000000000000000000000001234567890123456789", "1234567890123456789000000000",
+      "12345678901234567890000000000", "1.0000000000000000000000000000000", "100000000000000000000000000001",
+      "000000000000000000000000000012.5", "0.30000000000000000000000000000000000001",
+      // the exact powers of ten and one step beyond
+      "1e27", "1e28", "1e-27", "1e-28", "9999999999999999999e18", "9999999999999999999e19", "9999999999999999999e-27",
+      "1234567890123456789e-46", "0.000000000000000000000000001", "12.5e+26", "12.5e-26",
+      // halfway cases of the 64-bit significand (2^64 + 1 and 2^65 + 2 + ...)
+      "18446744073709551617", "36893488147419103234", "36893488147419103235", "9223372036854775809.5",
+      // ends of the stored range
+      "2.9387358770557188E-39", "2.93873587705571877E-39", "2.9E-39", "1.7E38", "1.7014118346039E38",
+      "1E-38", "1E-40", "1E-4500", "0.1E-99999999999",
+  };
+  for (const char* c : cases) {
+    long double v = -1;
+    ASSERT_TRUE(ParseReal(c, v)) << c;
+    EXPECT_TRUE(SameBits(v, BySystem(c))) << c << ": " << static_cast<double>(v);
+  }
+  // Beyond the stored range: not a number the programs accept.
+  long double v = 0;
+  for (const char* c : {"1.7015E38", "1.70141183460469229E38", "1.701411834604E38", "-2E39", "1e99999999999", "340282366920938463463374607431768211456"})
+    EXPECT_FALSE(ParseReal(c, v)) << c;
+}
+
+TEST(ParseReal, AgreesWithTheLibraryOnRandomTokens) {
+  std::mt19937_64 rng(7);
+  const char* digits = "0123456789";
+  for (int i = 0; i < 300000; ++i) {
+    std::string t;
+    switch (rng() % 3) {
+      case 0: t = "-"; break;
+      case 1: t = "+"; break;
+      default: break;
+    }
+    // 0 to 24 integer digits and 0 to 24 decimals (at least one digit in
+    // all), often with leading or trailing zeros, and sometimes an exponent.
+    const int intDigits = static_cast<int>(rng() % 25);
+    const int fracDigits = static_cast<int>(rng() % 25) + (intDigits == 0 ? 1 : 0);
+    const int zeros = static_cast<int>(rng() % 4);
+    for (int k = 0; k < intDigits; ++k) t += (zeros == 1 && k < 5) ? '0' : digits[rng() % 10];
+    if (fracDigits > 0 && (intDigits == 0 || rng() % 4 != 0)) {
+      t += '.';
+      for (int k = 0; k < fracDigits; ++k) t += (zeros == 2 && k >= fracDigits - 6) ? '0' : digits[rng() % 10];
+    }
+    if (rng() % 3 == 0) {
+      t += (rng() % 2) ? 'e' : 'E';
+      const int sign = static_cast<int>(rng() % 3);
+      if (sign == 1) t += '-';
+      if (sign == 2) t += '+';
+      t += std::to_string(rng() % 45);
+    }
+    long double v = -1;
+    const long double expected = BySystem(t);
+    const long double mag = expected < 0 ? -expected : expected;
+    if (!(mag < kStoredLimit - 0x1p86L)) {
+      ASSERT_FALSE(ParseReal(t, v)) << t;
+      continue;
+    }
+    ASSERT_TRUE(ParseReal(t, v)) << t;
+    ASSERT_TRUE(SameBits(v, expected)) << t << ": " << static_cast<double>(v);
+  }
+}
+
+TEST(ParseReal, RejectsWhatIsNotANumber) {
+  long double v = 0;
+  for (const char* c : {"", "+", "-", ".", "-.", "1.", "1.e5", "e5", "1e", "1e+", "1e5.5", "1.2.3", "--1", "+-1",
+                        "1 ", " 1", "1,5", "0x10", "inf", "nan", "1d5", "1e5x", "\xB2"})
+    EXPECT_FALSE(ParseReal(c, v)) << c;
+}
+
 TEST(TextReader, NumberThatStopsLeavesTheDelimiterUnread) {
   TextReader r = R("12 rest\n");
   EXPECT_EQ(r.ReadInt(), 12);
@@ -142,6 +234,26 @@ TEST(TextReader, FileReadAcrossBufferBoundaries) {
   }
   EXPECT_EQ(sum, expected);
   EXPECT_TRUE(r.SeekEof());
+}
+
+TEST(TextReader, NumbersAndLineEndsAtTheBufferEdge) {
+  // The reader takes the file in chunks of 64 KiB; a number, its CR LF or
+  // the CR alone may fall on the last bytes of a chunk. Every placement
+  // reads the same numbers and counts the same lines.
+  testutil::TempDir dir;
+  for (int shift = 0; shift <= 10; ++shift) {
+    const std::string text = std::string(65536 - 8 + shift, ' ') + "12.5\r\n7\r\n-0.25 1e1";
+    testutil::WriteFile(dir.File("edge.RPT"), text);
+    TextReader r = TextReader::Open(dir.File("edge.RPT"), "edge.RPT");
+    EXPECT_EQ(r.ReadReal(), 12.5L) << shift;
+    EXPECT_EQ(r.ReadReal(), 7.0L) << shift;
+    EXPECT_EQ(r.Line(), 2) << shift;
+    EXPECT_EQ(r.ReadReal(), -0.25L) << shift;
+    EXPECT_EQ(r.ReadReal(), 10.0L) << shift;
+    EXPECT_EQ(r.Line(), 3) << shift;
+    EXPECT_TRUE(r.SeekEof()) << shift;
+    EXPECT_FALSE(r.MissingNumber()) << shift;
+  }
 }
 
 TEST(TextReader, MissingFileIsRunTimeError2) {

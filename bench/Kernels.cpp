@@ -21,6 +21,7 @@
 #include "analysis/engine/Matrix.h"
 #include "analysis/engine/SumsOfSquares.h"
 #include "probability/SpecialFunctions.h"
+#include "support/Fields.h"
 #include "support/StoredReal.h"
 #include "support/TextReader.h"
 
@@ -178,6 +179,37 @@ void BM_TextReaderFile(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(tokens.size()));
 }
 BENCHMARK(BM_TextReaderFile)->Unit(benchmark::kMillisecond);
+
+// --- output fields ------------------------------------------------------------
+
+// A fixed field as the means tables write it: a stored mean, width 10,
+// 1 to 5 decimals by its size.
+void BM_AppendFixed(benchmark::State& state) {
+  const std::vector<long double> values = SampleValues(4096);
+  std::vector<long double> means;
+  for (long double v : values) means.push_back(static_cast<long double>(StoredReal(v)));
+  std::string line;
+  for (auto _ : state) {
+    line.clear();
+    for (size_t i = 0; i < means.size(); ++i) AppendFixed(line, means[i], 10, 1 + static_cast<int>(i % 5));
+    benchmark::DoNotOptimize(line.data());
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(means.size()));
+}
+BENCHMARK(BM_AppendFixed);
+
+// The 23-character floating field of the second results file.
+void BM_AppendFloat(benchmark::State& state) {
+  const std::vector<long double> values = SampleValues(4096);
+  std::string line;
+  for (auto _ : state) {
+    line.clear();
+    for (long double v : values) AppendFloat(line, v);
+    benchmark::DoNotOptimize(line.data());
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(values.size()));
+}
+BENCHMARK(BM_AppendFloat);
 
 // --- probability kernels -------------------------------------------------
 

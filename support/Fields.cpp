@@ -1,13 +1,21 @@
 #include "support/Fields.h"
 
-#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
 void PadLeft(std::string& out, size_t len, int width) {
   if (width > 0 && static_cast<size_t>(width) > len) out.append(static_cast<size_t>(width) - len, ' ');
+}
+
+// Appends the field [p, p + len) right-aligned in `width` columns.
+void AppendField(std::string& out, const char* p, size_t len, int width) {
+  PadLeft(out, len, width);
+  out.append(p, len);
 }
 
 // Adds one unit in the last place of a string of decimal digits; returns
@@ -23,6 +31,204 @@ bool IncrementDigits(std::string& digits) {
   }
   return true;
 }
+
+// --- exact integer arithmetic, the common cases ------------------------------
+//
+// A finite long double is m * 2^e with a 64-bit significand m. Multiplied by
+// a power of ten below 2^64 it is exact in 128 bits, and rounding it to an
+// integer looks only at the bits shifted out: at least half their weight
+// rounds up (halves away from zero, on the magnitude).
+
+constexpr uint64_t kPow10[20] = {1ULL,
+                                 10ULL,
+                                 100ULL,
+                                 1000ULL,
+                                 10000ULL,
+                                 100000ULL,
+                                 1000000ULL,
+                                 10000000ULL,
+                                 100000000ULL,
+                                 1000000000ULL,
+                                 10000000000ULL,
+                                 100000000000ULL,
+                                 1000000000000ULL,
+                                 10000000000000ULL,
+                                 100000000000000ULL,
+                                 1000000000000000ULL,
+                                 10000000000000000ULL,
+                                 100000000000000000ULL,
+                                 1000000000000000000ULL,
+                                 10000000000000000000ULL};
+
+// 5^s for s = 0..27 (5^27 is the largest power below 2^64).
+constexpr uint64_t kPow5[28] = {1ULL,
+                                5ULL,
+                                25ULL,
+                                125ULL,
+                                625ULL,
+                                3125ULL,
+                                15625ULL,
+                                78125ULL,
+                                390625ULL,
+                                1953125ULL,
+                                9765625ULL,
+                                48828125ULL,
+                                244140625ULL,
+                                1220703125ULL,
+                                6103515625ULL,
+                                30517578125ULL,
+                                152587890625ULL,
+                                762939453125ULL,
+                                3814697265625ULL,
+                                19073486328125ULL,
+                                95367431640625ULL,
+                                476837158203125ULL,
+                                2384185791015625ULL,
+                                11920928955078125ULL,
+                                59604644775390625ULL,
+                                298023223876953125ULL,
+                                1490116119384765625ULL,
+                                7450580596923828125ULL};
+
+using U128 = unsigned __int128;
+
+// The significand and the power of two of a finite long double:
+// |x| = m * 2^e exactly (zero gives m = 0).
+void SplitLongDouble(long double x, uint64_t& m, int& e) {
+  unsigned char bytes[sizeof(long double)];
+  std::memcpy(bytes, &x, sizeof bytes);
+  uint16_t signExp;
+  std::memcpy(&m, bytes, 8);
+  std::memcpy(&signExp, bytes + 8, 2);
+  const int biased = signExp & 0x7FFF;
+  e = (biased == 0 ? 1 : biased) - 16383 - 63;  // subnormals share the least exponent
+}
+
+// q = scaled * 2^e rounded to an integer (halves up). False when q would
+// reach 2^128.
+bool RoundScaled(U128 scaled, int e, U128& q) {
+  if (e >= 0) {
+    if (e >= 128 || (e > 0 && (scaled >> (128 - e)) != 0)) return false;
+    q = scaled << e;
+  } else if (e > -128) {
+    const int shift = -e;
+    q = scaled >> shift;
+    const U128 rest = scaled & ((U128{1} << shift) - 1);
+    if (rest >= (U128{1} << (shift - 1))) ++q;
+  } else if (e == -128) {
+    q = scaled >> 127;  // 1 when scaled / 2^128 is at least one half
+  } else {
+    q = 0;  // scaled < 2^128 and e < -128: below one half
+  }
+  return true;
+}
+
+// "00" to "99", two digits at a time.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Writes the decimal digits of q, at least `minDigits` of them (leading
+// zeros), so that they end just before `end`; returns the first.
+char* DigitsBackward(U128 q, int minDigits, char* end) {
+  char* p = end;
+  while (q > UINT64_MAX) {  // the rare wide case
+    *--p = static_cast<char>('0' + static_cast<int>(q % 10));
+    q /= 10;
+  }
+  uint64_t r = static_cast<uint64_t>(q);
+  while (r >= 100) {
+    p -= 2;
+    std::memcpy(p, kDigitPairs + 2 * (r % 100), 2);
+    r /= 100;
+  }
+  if (r >= 10) {
+    p -= 2;
+    std::memcpy(p, kDigitPairs + 2 * r, 2);
+  } else {
+    *--p = static_cast<char>('0' + r);
+  }
+  while (end - p < minDigits) *--p = '0';
+  return p;
+}
+
+// The fixed field by integer arithmetic, for up to 19 decimals: with
+// |x| * 10^D = m * 10^D * 2^e formed exactly in 128 bits and rounded. The
+// field is appended to `out`; false (nothing appended) when the rounded
+// value does not fit into 128 bits.
+bool AppendFixedExact(std::string& out, long double value, int width, int decimals) {
+  if (decimals > 19) return false;
+  uint64_t m;
+  int e;
+  SplitLongDouble(value, m, e);
+  U128 q;
+  if (!RoundScaled(static_cast<U128>(m) * kPow10[decimals], e, q)) return false;
+  char buf[64];  // 39 digits, a point and a sign at most
+  char* const end = buf + sizeof buf;
+  char* p = DigitsBackward(q, decimals + 1, end);  // at least one integer digit
+  if (decimals > 0) {
+    // the integer digits (mostly a few) move one place to the left to make
+    // room for the point
+    char* const point = end - decimals - 1;
+    for (char* c = p; c <= point; ++c) c[-1] = c[0];
+    --p;
+    *point = '.';
+  }
+  // Every value below zero carries its sign, also when it rounds to zero
+  // (-0.0001 with 3 decimals is -0.000); a negative zero is zero.
+  if (std::signbit(value) && m != 0) *--p = '-';
+  AppendField(out, p, static_cast<size_t>(end - p), width);
+  return true;
+}
+
+// The 15 significant digits of the floating field by integer arithmetic,
+// for magnitudes from 10^-13 to below 10^15: with k the decimal exponent of
+// the leading digit and s = 14 - k in 0..27, |x| * 10^s = m * 5^s * 2^(e+s)
+// is exact in 128 bits and rounded. Writes the digits, sets k (one higher
+// when the rounding carries into a new digit); false outside that range.
+bool FloatDigitsExact(long double mag, char digits[15], int& k) {
+  uint64_t m;
+  int e;
+  SplitLongDouble(mag, m, e);
+  if (m == 0) return false;
+  // 2^top <= mag < 2^(top + 1); k is floor(top * log10 2) or one more.
+  const int top = e + 63 - __builtin_clzll(m);
+  k = static_cast<int>(std::floor(top * 0.30102999566398119521));
+  for (int tries = 0; tries < 2; ++tries) {
+    const int s = 14 - k;
+    if (s < 0 || s > 27) return false;
+    const U128 scaled = static_cast<U128>(m) * kPow5[s];
+    const int shift = e + s;
+    // The truncated value tells whether k is right (it has 15 digits).
+    U128 t;
+    if (shift >= 0) {
+      if (shift >= 64) return false;
+      t = scaled << shift;  // below 10^16 * 2^64 when k is one too low
+    } else if (shift > -128) {
+      t = scaled >> -shift;
+    } else {
+      return false;
+    }
+    if (t >= kPow10[15]) {
+      ++k;
+      continue;
+    }
+    if (t < kPow10[14]) return false;  // the estimate is never too high; kept safe
+    U128 q;
+    RoundScaled(scaled, shift, q);
+    if (q == kPow10[15]) {  // 9.99999999999999|5 and above carry
+      std::memcpy(digits, "100000000000000", 15);
+      ++k;
+    } else {
+      DigitsBackward(q, 15, digits + 15);
+    }
+    return true;
+  }
+  return false;
+}
+
+// --- the general cases, through the C library's exact expansion --------------
 
 // The exact decimal digits of |x| around the rounding point.
 //
@@ -56,56 +262,34 @@ std::string FixedDigitsPrinted(long double mag, int decimals) {
   return digits;  // integer digits followed by `decimals` fraction digits
 }
 
-// The same digits by integer arithmetic, for the common case (at most 7
-// decimals, magnitudes below 2^102): with mag = m * 2^e (m the 64-bit
-// significand), mag * 10^D = m * 10^D * 2^e is formed exactly in 128 bits;
-// the bits shifted out, compared with half their weight, decide the
-// rounding. Returns false when the value is outside that range.
-bool FixedDigitsExact(long double mag, int decimals, std::string& digits) {
-  if (decimals > 7) return false;
-  int exp2 = 0;
-  const long double fraction = std::frexp(mag, &exp2);  // mag = fraction * 2^exp2
-  const unsigned long long m = static_cast<unsigned long long>(std::ldexp(fraction, 64));
-  const int e = exp2 - 64;  // mag = m * 2^e
-  unsigned __int128 p10 = 1;
-  for (int i = 0; i < decimals; ++i) p10 *= 10;
-  const unsigned __int128 scaled = static_cast<unsigned __int128>(m) * p10;  // below 2^88
-  unsigned __int128 q = 0;
-  if (e >= 0) {
-    if (e > 38) return false;  // the product would pass 2^127
-    q = scaled << e;
-  } else if (-e < 128) {
-    const int shift = -e;
-    q = scaled >> shift;
-    const unsigned __int128 rest = scaled & ((static_cast<unsigned __int128>(1) << shift) - 1);
-    if (rest >= (static_cast<unsigned __int128>(1) << (shift - 1))) ++q;  // halves away from zero
-  }  // else: mag * 10^D < 2^-40, which rounds to 0
-  char buf[48];
-  int len = 0;
-  do {
-    buf[len++] = static_cast<char>('0' + static_cast<int>(q % 10));
-    q /= 10;
-  } while (q != 0);
-  while (len < decimals + 1) buf[len++] = '0';  // at least one integer digit
-  digits.assign(buf, static_cast<size_t>(len));
-  std::reverse(digits.begin(), digits.end());
-  return true;
-}
-
-// Integer digits followed by `decimals` fraction digits of |x|, rounded.
-std::string FixedDigits(long double mag, int decimals) {
-  std::string digits;
-  if (FixedDigitsExact(mag, decimals, digits)) return digits;
-  return FixedDigitsPrinted(mag, decimals);
+// 15 significant digits of |x| and the decimal exponent of the first, from
+// the printed expansion (60 digits, far more than any rounding needs, see
+// FixedDigitsPrinted).
+void FloatDigitsPrinted(long double mag, char digits[15], int& k) {
+  char buf[128];
+  std::snprintf(buf, sizeof buf, "%.60Le", mag);
+  std::string s(buf);
+  size_t e = s.find('e');
+  k = std::atoi(s.c_str() + e + 1);
+  std::string mant = s.substr(0, 1) + s.substr(2, e - 2);  // all digits
+  std::string first = mant.substr(0, 15);
+  if (mant[15] >= '5' && IncrementDigits(first)) {
+    first = "1" + first.substr(0, 14);
+    ++k;
+  }
+  std::memcpy(digits, first.data(), 15);
 }
 
 }  // namespace
 
 void AppendInt(std::string& out, long long value, int width) {
-  char buf[32];
-  int len = std::snprintf(buf, sizeof buf, "%lld", value);
-  PadLeft(out, static_cast<size_t>(len), width);
-  out.append(buf, static_cast<size_t>(len));
+  char buf[24];
+  char* const end = buf + sizeof buf;
+  const unsigned long long mag =
+      value < 0 ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+  char* p = DigitsBackward(mag, 1, end);
+  if (value < 0) *--p = '-';
+  AppendField(out, p, static_cast<size_t>(end - p), width);
 }
 
 void AppendFixed(std::string& out, long double value, int width, int decimals) {
@@ -115,12 +299,11 @@ void AppendFixed(std::string& out, long double value, int width, int decimals) {
     AppendText(out, t, width);
     return;
   }
+  if (AppendFixedExact(out, value, width, decimals)) return;
   bool neg = std::signbit(value);
   long double mag = neg ? -value : value;
-  std::string digits = FixedDigits(mag, decimals);
+  std::string digits = FixedDigitsPrinted(mag, decimals);
   size_t intLen = digits.size() - static_cast<size_t>(decimals);
-  // Every value below zero carries its sign, also when it rounds to zero
-  // (-0.0001 with 3 decimals is -0.000); a negative zero is zero.
   std::string field;
   if (neg && mag != 0) field.push_back('-');
   field.append(digits, 0, intLen);
@@ -128,8 +311,7 @@ void AppendFixed(std::string& out, long double value, int width, int decimals) {
     field.push_back('.');
     field.append(digits, intLen, std::string::npos);
   }
-  PadLeft(out, field.size(), width);
-  out += field;
+  AppendField(out, field.data(), field.size(), width);
 }
 
 void AppendFloat(std::string& out, long double value) {
@@ -140,35 +322,27 @@ void AppendFloat(std::string& out, long double value) {
   }
   bool neg = std::signbit(value);
   long double mag = neg ? -value : value;
-  std::string field;
-  field.push_back(neg && mag != 0 ? '-' : ' ');
   if (mag == 0) {
-    field += "0.00000000000000E+0000";
-    out += field;
+    out += " 0.00000000000000E+0000";
     return;
   }
-  // 15 significant digits, halves away from zero: print many more digits
-  // exactly (see FixedDigits) and round by hand.
-  char buf[128];
-  std::snprintf(buf, sizeof buf, "%.60Le", mag);
-  std::string s(buf);
-  size_t e = s.find('e');
-  int exponent = std::atoi(s.c_str() + e + 1);
-  std::string mant = s.substr(0, 1) + s.substr(2, e - 2);  // all digits
-  std::string digits = mant.substr(0, 15);
-  if (mant[15] >= '5' && IncrementDigits(digits)) {
-    digits = "1" + digits.substr(0, 14);
-    ++exponent;
+  // 15 significant digits, halves away from zero.
+  char digits[15];
+  int exponent;
+  if (!FloatDigitsExact(mag, digits, exponent)) FloatDigitsPrinted(mag, digits, exponent);
+  char field[23];
+  field[0] = neg ? '-' : ' ';
+  field[1] = digits[0];
+  field[2] = '.';
+  std::memcpy(field + 3, digits + 1, 14);
+  field[17] = 'E';
+  field[18] = exponent < 0 ? '-' : '+';
+  int a = exponent < 0 ? -exponent : exponent;  // at most 4951
+  for (int i = 22; i >= 19; --i) {
+    field[i] = static_cast<char>('0' + a % 10);
+    a /= 10;
   }
-  field.push_back(digits[0]);
-  field.push_back('.');
-  field.append(digits, 1, 14);
-  field.push_back('E');
-  field.push_back(exponent < 0 ? '-' : '+');
-  char ex[16];
-  std::snprintf(ex, sizeof ex, "%04d", exponent < 0 ? -exponent : exponent);
-  field += ex;
-  out += field;
+  out.append(field, sizeof field);
 }
 
 void AppendText(std::string& out, std::string_view text, int width) {

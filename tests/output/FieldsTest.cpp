@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <string>
 
@@ -88,11 +90,11 @@ TEST(Fields, FixedFieldOfStoredReals) {
 }
 
 // An independent oracle for the fixed field without width: the exact
-// decimal expansion (printf with far more decimals than any 64-bit value
-// near a rounding point needs) rounded half away from zero by hand.
+// decimal expansion (printf with more decimals than the binary value has)
+// rounded half away from zero by hand.
 std::string FixedOracle(long double x, int decimals) {
-  char buf[512];
-  std::snprintf(buf, sizeof buf, "%.100Lf", std::fabs(x));
+  char buf[1024];
+  std::snprintf(buf, sizeof buf, "%.400Lf", std::fabs(x));
   std::string s(buf);
   size_t dot = s.find('.');
   std::string digits = s.substr(0, dot) + s.substr(dot + 1, static_cast<size_t>(decimals));
@@ -113,18 +115,79 @@ std::string FixedOracle(long double x, int decimals) {
 
 TEST(Fields, FixedFieldAgreesWithTheExactExpansion) {
   std::mt19937_64 rng(20240613);
-  for (int i = 0; i < 20000; ++i) {
-    const int decimals = static_cast<int>(rng() % 10);
+  for (int i = 0; i < 60000; ++i) {
+    const int decimals = static_cast<int>(rng() % (i % 2 ? 10 : 23));
     long double x;
-    if (i % 3 == 0) {
-      // an exact tie at `decimals`: an odd number over 2^(decimals + 1)
-      x = std::ldexp(static_cast<long double>((rng() % 2000001) * 2 + 1), -(decimals + 1));
-    } else {
-      // a 40-bit significand at a random scale, as the stored reals hold
-      x = std::ldexp(static_cast<long double>(rng() >> 24), static_cast<int>(rng() % 120) - 90);
+    switch (i % 4) {
+      case 0:
+        // an exact tie at `decimals`: an odd number over 2^(decimals + 1)
+        x = std::ldexp(static_cast<long double>((rng() % 2000001) * 2 + 1), -(decimals + 1));
+        break;
+      case 1:
+        // a 40-bit significand at a random scale, as the stored reals hold
+        x = std::ldexp(static_cast<long double>(rng() >> 24), static_cast<int>(rng() % 120) - 90);
+        break;
+      case 2:
+        // a full 64-bit significand from tiny to beyond 2^128 after scaling
+        x = std::ldexp(static_cast<long double>(rng() | (1ULL << 63)), static_cast<int>(rng() % 200) - 190);
+        break;
+      default:
+        // a small integer plus a few binary fractions: ties and near ties
+        x = static_cast<long double>(rng() % 100000) + std::ldexp(static_cast<long double>(rng() % 64), -6) +
+            (rng() % 2 ? 0x1p-62L : 0.0L);
+        break;
     }
     if (rng() % 2) x = -x;
     ASSERT_EQ(FormatFixed(x, 0, decimals), FixedOracle(x, decimals)) << static_cast<double>(x) << " " << decimals;
+  }
+}
+
+// The same oracle for the floating field: 15 significant digits of the exact
+// expansion, halves away from zero, then the 23-character layout.
+std::string FloatOracle(long double x) {
+  if (x == 0) return " 0.00000000000000E+0000";
+  char buf[256];
+  std::snprintf(buf, sizeof buf, "%.90Le", std::fabs(x));
+  std::string s(buf);
+  const size_t e = s.find('e');
+  int exponent = std::atoi(s.c_str() + e + 1);
+  std::string digits = s.substr(0, 1) + s.substr(2, 14);
+  if (s[16] >= '5') {
+    size_t i = digits.size();
+    while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
+    if (i == 0) {
+      digits = "1" + digits.substr(0, 14);
+      ++exponent;
+    } else {
+      ++digits[i - 1];
+    }
+  }
+  char ex[16];
+  std::snprintf(ex, sizeof ex, "%04d", std::abs(exponent));
+  return std::string(x < 0 ? "-" : " ") + digits[0] + "." + digits.substr(1) + "E" + (exponent < 0 ? "-" : "+") + ex;
+}
+
+TEST(Fields, FloatingFieldAgreesWithTheExactExpansion) {
+  std::mt19937_64 rng(99);
+  for (int i = 0; i < 60000; ++i) {
+    long double x;
+    if (i % 3 == 0) {
+      // an exact tie at the 16th significant digit: c * 5^j / 10^j = c / 2^j
+      // with c * 5^j a 16-digit number ending in 5 (c odd)
+      const int j = 1 + static_cast<int>(rng() % 22);
+      long double p5 = 1;
+      for (int k = 0; k < j; ++k) p5 *= 5;
+      const long double lo = std::ceil(1e15L / p5), hi = std::floor(1e16L / p5);
+      long double c = lo + std::floor((hi - lo) * static_cast<long double>(rng() >> 11) * 0x1p-53L);
+      if (std::fmod(c, 2.0L) == 0) c += c + 1 <= hi ? 1 : -1;
+      x = std::ldexp(c, -j);
+    } else {
+      // a 40- or 64-bit significand from 2^-140 to 2^135
+      const uint64_t m = (i % 3 == 1) ? (rng() >> 24) | (1ULL << 39) : rng() | (1ULL << 63);
+      x = std::ldexp(static_cast<long double>(m), static_cast<int>(rng() % 275) - 140 - (i % 3 == 1 ? 39 : 63));
+    }
+    if (rng() % 2) x = -x;
+    ASSERT_EQ(FormatFloat(x), FloatOracle(x)) << static_cast<double>(x);
   }
 }
 
@@ -148,6 +211,15 @@ TEST(Fields, FloatingFieldOf23Characters) {
       {1000000000000004.0L, " 1.00000000000000E+0015"},
       // the carry runs into the exponent
       {9999999999999995.0L, " 1.00000000000000E+0016"},
+      {999999999999999.5L, " 1.00000000000000E+0015"},
+      {0.0999999999999999995L, " 1.00000000000000E-0001"},
+      {999999999999999.4L, " 9.99999999999999E+0014"},
+      // exact ties of the 16th digit in the common range, and small values
+      {123456789012345.5L, " 1.23456789012346E+0014"},
+      {12345678901234.25L, " 1.23456789012343E+0013"},
+      {0.000244140625L, " 2.44140625000000E-0004"},
+      {1e-13L, " 1.00000000000000E-0013"},
+      {-0.1L, "-1.00000000000000E-0001"},
       // the ends of the stored range
       {0x1p-128L, " 2.93873587705572E-0039"},
       {0x1p126L, " 8.50705917302346E+0037"},

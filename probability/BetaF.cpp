@@ -67,6 +67,20 @@ void Beta::Initialize(double a, double b) {
   GammaAB = static_cast<LD>(a) + BetaInv;
 }
 
+void Beta::Restore(const Setting& s) {
+  ClearCaches();
+  Family = kFamBeta;
+  A = s.A;
+  B = s.B;
+  LowX = MinProb;
+  HighX = kOne - MinProb;
+  Name = s.Name;
+  LnBetaAB = s.LnBetaAB;
+  SumAB = s.SumAB;
+  BetaInv = s.BetaInv;
+  GammaAB = s.GammaAB;
+}
+
 double Beta::PDF(double x) {
   if (x < 0.0 || x > 1.0) {
     Warning(8, "Beta distribution goes from 0 to 1.");
@@ -154,35 +168,41 @@ void F::Initialize(double numer, double denom) {
   dfDenom = denom;
   N1 = numer;
   N2 = denom;
-  LnN1 = std::log(N1);
-  LnN2 = std::log(N2);
-  RandBeta.Initialize(static_cast<double>(N1 / kTwo), static_cast<double>(N2 / kTwo));
 
-  // The practical range depends on the degrees of freedom and the library
-  // settings only; a pair seen before takes the range found then.
-  const RangeMemo* known = nullptr;
+  // All that follows depends on the degrees of freedom and the library
+  // settings only; a pair seen before takes what was found then. A large
+  // design comes back to its few pairs of df after every corrected test.
   for (const RangeMemo& r : rangeMemo_) {
     if (r.dfNumer == numer && r.dfDenom == denom && r.minProb == MinProb && r.maxProb == MaxProb &&
         r.inverseEps == InverseEps) {
-      known = &r;
-      break;
+      LnN1 = r.lnN1;
+      LnN2 = r.lnN2;
+      RandBeta.Restore(r.randBeta);
+      LowX = r.lowX;
+      HighX = r.highX;
+      Name = r.name;
+      return;
     }
   }
-  if (known != nullptr) {
-    LowX = known->lowX;
-    HighX = known->highX;
-  } else {
-    LowX = kFSearchLow;
-    HighX = kFSearchHigh;
-    LowX = InverseCDF(MinProb);
-    HighX = InverseCDF(MaxProb);
-    ++rangesComputed_;
-    if (rangeMemo_.size() < kMaxRangeMemo) {
-      if (rangeMemo_.capacity() == 0) rangeMemo_.reserve(kMaxRangeMemo);
-      rangeMemo_.push_back({numer, denom, MinProb, MaxProb, InverseEps, LowX, HighX});
-    }
-  }
+
+  LnN1 = std::log(N1);
+  LnN2 = std::log(N2);
+  const double betaA = static_cast<double>(N1 / kTwo);
+  const double betaB = static_cast<double>(N2 / kTwo);
+  RandBeta.Initialize(betaA, betaB);
+  LowX = kFSearchLow;
+  HighX = kFSearchHigh;
+  LowX = InverseCDF(MinProb);
+  HighX = InverseCDF(MaxProb);
+  ++rangesComputed_;
   Name = std::string(FamilyTable[kFamF].Name) + "(" + NumToStr(numer) + "," + NumToStr(denom) + ")";
+  // A pair whose halves vanish in double (the Beta warned) is not kept, so
+  // that the warning comes again with the pair.
+  if (rangeMemo_.size() < kMaxRangeMemo && betaA > 0.0 && betaB > 0.0) {
+    if (rangeMemo_.capacity() == 0) rangeMemo_.reserve(kMaxRangeMemo);
+    rangeMemo_.push_back({numer, denom, MinProb, MaxProb, InverseEps, LowX, HighX, LnN1, LnN2,
+                          RandBeta.Current(), Name});
+  }
 }
 
 double F::CDF(double x) {

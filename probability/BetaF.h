@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "probability/GenericRV.h"
@@ -37,6 +38,18 @@ class Beta : public GenericRV {
   void GetFreeParms(ParmList& list) override;
   void SetFreeParms(ParmList& list) override;
 
+  // What Initialize sets from valid A and B, kept by F for the pairs of
+  // degrees of freedom it meets again.
+  struct Setting {
+    double A, B, LnBetaAB, SumAB, BetaInv, GammaAB;
+    std::string Name;
+  };
+  // The setting of the last successful Initialize.
+  Setting Current() const { return {A, B, LnBetaAB, SumAB, BetaInv, GammaAB, Name}; }
+  // The same state as Initialize(s.A, s.B) gave when `s` was taken (the
+  // practical range from the present MinProb), without computing it again.
+  void Restore(const Setting& s);
+
   // Parameters and the values derived from them by Initialize.
   double A = 0;
   double B = 0;
@@ -56,9 +69,9 @@ class F : public GenericRV {
   // Sets the degrees of freedom, the Beta of the random draws, the
   // practical range (the MinProb and MaxProb quantiles, found by bisection
   // within [0, 10000]) and the name "F(dfNumer,dfDenom)". With a df <= 0: a
-  // code-3 warning; the object keeps its former state. The range found for
-  // a pair of df is remembered by the object and reused when the pair
-  // comes again.
+  // code-3 warning; the object keeps its former state. What is found for
+  // a pair of df (the range, the logarithms, the Beta, the name) is
+  // remembered by the object and reused when the pair comes again.
   void Initialize(double dfNumer, double dfDenom);
 
   // P(F <= x); 0 for x <= 0.
@@ -83,11 +96,16 @@ class F : public GenericRV {
   std::size_t RangesComputed() const { return rangesComputed_; }
 
  private:
+  // Everything Initialize derives from one pair of df under the library
+  // settings that the range depends on.
   struct RangeMemo {
     double dfNumer, dfDenom, minProb, maxProb, inverseEps;
     double lowX, highX;
+    long double lnN1, lnN2;
+    Beta::Setting randBeta;
+    std::string name;
   };
-  // Ranges of the pairs seen; bounded, nothing is evicted once full.
+  // The pairs seen; bounded, nothing is evicted once full.
   static constexpr std::size_t kMaxRangeMemo = 256;
   std::vector<RangeMemo> rangeMemo_;
   std::size_t rangesComputed_ = 0;

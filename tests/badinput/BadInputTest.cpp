@@ -50,7 +50,7 @@ std::map<std::string, std::string> Snapshot(const std::string& dir) {
   return files;
 }
 
-// The file lines a text of CR LF lines, each line ended by `end(i)`.
+// A text of CR LF lines with the end of line i (from 0) replaced by `end(i)`.
 std::string WithLineEnds(const std::string& crlf, const std::function<std::string(int)>& end) {
   std::string out;
   size_t start = 0;
@@ -353,7 +353,7 @@ TEST(BadInput, QuorvBOnADesignFileCutAtEachLine) {
         {6, 6, 1, "ERROR: In str to num on levels for between factor - ", false},
         {7, 8, 1, match + "number of data values per subject: 3 <> 18.", true},
         {9, 10, 1, "ERROR: In str to num on levels for within factor - ", false},
-        // KNOWN FAULT, reported: the file ends among its DV lines; missing
+        // KNOWN FAULT: the file ends among its DV lines; missing
         // names and transformations read as empty, and the run completes
         // with unnamed and untransformed DVs.
         {11, 14, 0, "", false},
@@ -457,7 +457,7 @@ TEST(BadInput, TallonStopsWithAMessageNamingTheFileAndKeepsTheEarlierTable) {
        {"CR", "OUT"}, 1, {"Tallon: no ANOVA table found in CR.FPR."}},
       {"a file that cannot be read", UnreadableAt("M.FPR"), {"M", "OUT"}, 100,
        {"Tallon: M.FPR: read error (run-time error 100)"}},
-      // The Part's own text, which does not repeat the name typed.
+      // The program's classic text, which does not repeat the name typed.
       {"no matching file", Nothing(), {"NONE", "OUT"}, 1, {"No matching input files found."}},
       {"only a folder matches", FolderAt("D.FPR"), {"D", "OUT"}, 1, {"No matching input files found."}},
       {"the table into a folder that is a file", Nothing(), {"A", "AFILE/OUT"}, 3,

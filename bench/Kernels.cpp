@@ -20,6 +20,7 @@
 #include "analysis/engine/EngineResults.h"
 #include "analysis/engine/Matrix.h"
 #include "analysis/engine/SumsOfSquares.h"
+#include "probability/BetaF.h"
 #include "probability/SpecialFunctions.h"
 #include "support/Fields.h"
 #include "support/StoredReal.h"
@@ -233,6 +234,22 @@ void BM_BETAI(benchmark::State& state) {
 }
 BENCHMARK(BM_BETAI)->DenseRange(0, 3);
 
+// F.Initialize as the tests of a large design call it: back and forth
+// between the degrees of freedom of a source and its corrected ones. Arg 0:
+// two pairs whose ranges the object remembers; arg 1: a new corrected pair
+// on every call (the practical range is searched each time).
+void BM_FInitialize(benchmark::State& state) {
+  zarnel::F f;
+  double eps = 0.5;
+  for (auto _ : state) {
+    f.Initialize(6, 1799964);
+    if (state.range(0) == 1) eps = eps < 0.9 ? eps + 1e-7 : 0.5;
+    f.Initialize(6 * eps, 1799964 * eps);
+  }
+  state.SetItemsProcessed(state.iterations() * 2);
+}
+BENCHMARK(BM_FInitialize)->Arg(0)->Arg(1);
+
 // --- engine kernels ---------------------------------------------------------
 //
 // The engine's state for the designs of the scenarios, built the way the
@@ -309,8 +326,8 @@ std::unique_ptr<EngineState> MakeEngineState(int which, int subjectsPerGroup) {
 
 const char* DesignLabel(int64_t which) { return which == 0 ? "tall design" : "wide design"; }
 
-// One subject added: its record is copied into the subject buffer first
-// (AccumulateSubject leaves deviations in it), which the figure includes.
+// One subject added: its record is copied into the subject buffer first,
+// which the figure includes.
 void BM_AccumulateSubject(benchmark::State& state) {
   auto st = MakeEngineState(static_cast<int>(state.range(0)), 3);
   EngineResults& r = st->r;
@@ -329,36 +346,36 @@ BENCHMARK(BM_AccumulateSubject)->Arg(0)->Arg(1);
 
 // The summary's two sums-of-squares steps over every DV: the raw sums of
 // squares of every subset (ComputeSourceSS), then inclusion-exclusion
-// (ComputeEffectSS). Both work in place, so the tables are restored from a
-// copy, untimed, before each iteration.
+// (ComputeEffectSS). Both work in place on the engine's long double tables,
+// so those are restored from a copy, untimed, before each iteration.
 struct SSTables {
-  std::vector<std::vector<double>> cellMeans, termMS;
-  void Save(const DesignModel& m, EngineResults& r) {
-    cellMeans.assign(static_cast<size_t>(m.NDV) + 1, {});
-    termMS.assign(static_cast<size_t>(m.NDV) + 1, {});
+  std::vector<std::vector<long double>> cellSums, termSS;
+  void Save(const DesignModel& m, const EngineResults& r, AnovaWork& w) {
+    cellSums.assign(static_cast<size_t>(m.NDV) + 1, {});
+    termSS.assign(static_cast<size_t>(m.NDV) + 1, {});
     for (int d = 1; d <= m.NDV; ++d) {
-      for (long long c = 0; c <= r.NCells; ++c) cellMeans[static_cast<size_t>(d)].push_back(r.CellMeans[d][c].Raw());
-      for (long long t = 0; t <= r.NTerms; ++t) termMS[static_cast<size_t>(d)].push_back(r.TermMS[d][t].Raw());
+      for (long long c = 0; c <= r.NCells; ++c) cellSums[static_cast<size_t>(d)].push_back(w.CellSums[d][c]);
+      for (long long t = 0; t <= r.NTerms; ++t) termSS[static_cast<size_t>(d)].push_back(w.TermSS[d][t]);
     }
   }
-  void Restore(const DesignModel& m, EngineResults& r) const {
+  void Restore(const DesignModel& m, const EngineResults& r, AnovaWork& w) const {
     for (int d = 1; d <= m.NDV; ++d) {
-      for (long long c = 0; c <= r.NCells; ++c) r.CellMeans[d][c] = cellMeans[static_cast<size_t>(d)][static_cast<size_t>(c)];
-      for (long long t = 0; t <= r.NTerms; ++t) r.TermMS[d][t] = termMS[static_cast<size_t>(d)][static_cast<size_t>(t)];
+      for (long long c = 0; c <= r.NCells; ++c) w.CellSums[d][c] = cellSums[static_cast<size_t>(d)][static_cast<size_t>(c)];
+      for (long long t = 0; t <= r.NTerms; ++t) w.TermSS[d][t] = termSS[static_cast<size_t>(d)][static_cast<size_t>(t)];
     }
   }
 };
 
 void BM_ComputeSourceSS(benchmark::State& state) {
   auto st = MakeEngineState(static_cast<int>(state.range(0)), 3);
-  ComputeCellMeans(st->m, st->r);
+  ComputeCellMeans(st->m, st->r, st->w);
   SSTables saved;
-  saved.Save(st->m, st->r);
+  saved.Save(st->m, st->r, st->w);
   for (auto _ : state) {
     state.PauseTiming();
-    saved.Restore(st->m, st->r);
+    saved.Restore(st->m, st->r, st->w);
     state.ResumeTiming();
-    ComputeSourceSS(st->m, st->r, st->w.RawSS);
+    ComputeSourceSS(st->m, st->r, st->w);
   }
   state.SetLabel(std::string(DesignLabel(state.range(0))) + ", all DVs");
   state.SetItemsProcessed(state.iterations());
@@ -367,15 +384,15 @@ BENCHMARK(BM_ComputeSourceSS)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_ComputeEffectSS(benchmark::State& state) {
   auto st = MakeEngineState(static_cast<int>(state.range(0)), 3);
-  ComputeCellMeans(st->m, st->r);
-  ComputeSourceSS(st->m, st->r, st->w.RawSS);
+  ComputeCellMeans(st->m, st->r, st->w);
+  ComputeSourceSS(st->m, st->r, st->w);
   SSTables saved;
-  saved.Save(st->m, st->r);
+  saved.Save(st->m, st->r, st->w);
   for (auto _ : state) {
     state.PauseTiming();
-    saved.Restore(st->m, st->r);
+    saved.Restore(st->m, st->r, st->w);
     state.ResumeTiming();
-    ComputeEffectSS(st->m, st->r);
+    ComputeEffectSS(st->m, st->r, st->w);
   }
   state.SetLabel(std::string(DesignLabel(state.range(0))) + ", all DVs");
   state.SetItemsProcessed(state.iterations());

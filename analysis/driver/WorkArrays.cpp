@@ -82,6 +82,16 @@ void SetUpWorkArrays(DesignModel& m, EngineResults& r, AnovaWork& work) {
     Need(RealArAlloc(r.SourceEpsilon[d], r.NSources));
   }
   Need(IntArAlloc(r.ErrorTermOf, r.NSources));
+
+  // The engine's running sums (zeros) and the scratch of its summary (the
+  // per-subject scratch is sized by the first subject, once the design is
+  // known to fit the data).
+  work.ShiftSet = false;
+  for (int d = 1; d <= m.NDV; ++d) {
+    Need(LongArAlloc(work.CellSums[d], r.NCells));
+    Need(LongArAlloc(work.TermSS[d], r.NTerms));
+  }
+  Need(LongArAlloc(work.CentredCells, r.NCells));
   if (m.WithinCodesOn) {
     // Room for every intermediate array of the reshaping: a pair list may
     // make a dimension larger than it is in the data.

@@ -1,9 +1,9 @@
 // Cell accumulation: the second half of a subject's processing. The data
 // file is read once, so everything the summary needs is added up subject by
-// subject into per-DV running sums (each addition rounded to the stored
-// real): the cell sums, the subjects' squared means, the raw within-subject
-// sums of squares of every subset of the within factors and the
-// cross-products of the within cells.
+// subject into per-DV running sums (long double, see AnovaWork.h): the cell
+// sums, the subjects' squared means, the raw within-subject sums of squares
+// of every subset of the within factors and the cross-products of the
+// within cells.
 #pragma once
 
 #include "analysis/design/DesignModel.h"
@@ -12,12 +12,15 @@
 #include "analysis/engine/Matrix.h"
 
 // Adds subject vector `items` (value (withinCell - 1) x NDV + dv) of a
-// subject of group `group` (1..NGroupCells): cross-products into
-// work.CovMatrix, cell sums into r.CellMeans, sum of NWithinCells x mean^2
-// into term NSources + 1 and the raw sums of squares of the centred values
-// into terms NSources + 1 + w. `items` ends holding the deviations from the
-// subject's means. Allocates nothing once the scratch arrays exist.
-void AccumulateSubject(const DesignModel& m, EngineResults& r, AnovaWork& work, long long group, RealArray& items);
+// subject of group `group` (1..NGroupCells), less the DV's shift (set from
+// the first subject added): cross-products into work.CovMatrix, cell sums
+// into work.CellSums, NWithinCells x mean^2 into work.TermSS entry NSources
+// + 1 and the raw sums of squares of the subject's centred values into
+// entries NSources + 1 + w. `items` is left as it is. Needs the work arrays
+// (SetUpWorkArrays) and the covariance matrices; allocates nothing after
+// the first subject (lack of memory then: HaltNoMemory).
+void AccumulateSubject(const DesignModel& m, const EngineResults& r, AnovaWork& work, long long group,
+                       const RealArray& items);
 
 // m[j][i] += x[i] x x[j] for column i = 1..Cols and row j = i..Rows.
-void AccumulateCrossProducts(Matrix& m, const RealArray& x);
+void AccumulateCrossProducts(Matrix& m, const LongArray& x);

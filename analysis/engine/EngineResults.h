@@ -36,7 +36,7 @@ struct EngineResults {
   long long SubjectsInGroup1 = 0;
 
   // Per DV d = 1..NDV:
-  // CellMeans[d][1..NCells]: the cell means (cell sums while reading).
+  // CellMeans[d][1..NCells]: the cell means.
   std::array<RealArray, kMaxDV + 1> CellMeans;
   // TermMS[d][1..NTerms]: the mean square of every term; 0 where the sum of
   // squares came out negative.

@@ -3,13 +3,12 @@
 #include "support/Console.h"
 #include "support/Halts.h"
 
-void CrossProductsToCovariance(Matrix& m, long long g, long long n, const RealArray& means) {
+void CrossProductsToCovariance(Matrix& m, long long g, long long n, const LongArray& means) {
   const long double nn = static_cast<long double>(n);
   for (long long grp = 1; grp <= g; ++grp) {
     const long long base = (grp - 1) * m.Cols;
     for (long long i = 1; i <= m.Cols; ++i)
-      for (long long j = i; j <= m.Rows; ++j)
-        m.At(j, i) = m.At(j, i) - nn * means[base + j] * static_cast<long double>(means[base + i]);
+      for (long long j = i; j <= m.Rows; ++j) m.At(j, i) = m.At(j, i) - nn * means[base + j] * means[base + i];
   }
   const long double gg = static_cast<long double>(g);
   for (long long i = 1; i <= m.Cols; ++i)
@@ -21,8 +20,8 @@ long double GGEpsilon(const IntArray& levels, const IntArray& w, int nWithin, co
   // before it returns.
   long long cells = 1;
   for (int f = 1; f <= nWithin; ++f) cells *= levels[f];
-  RealArray tmp;
-  if (!RealArAlloc(tmp, cells)) HaltWithReason("not enough RAM available.");
+  LongArray tmp;
+  if (!LongArAlloc(tmp, cells)) HaltWithReason("not enough RAM available.");
   Matrix a;
   MatAlloc(a, 1, cells);
   for (long long j = 1; j <= cells; ++j) a.At(1, j) = 1.0L;
@@ -52,7 +51,7 @@ long double GGEpsilon(const IntArray& levels, const IntArray& w, int nWithin, co
             }
         for (long long row = 1; row <= a.Rows; ++row)
           for (long long j = 1; j <= cells; ++j)
-            b.At((c - 1) * a.Rows + row, j) = a.At(row, j) * static_cast<long double>(tmp[j]);
+            b.At((c - 1) * a.Rows + row, j) = a.At(row, j) * tmp[j];
       }
       MatFree(a);
       a = std::move(b);
@@ -66,14 +65,14 @@ long double GGEpsilon(const IntArray& levels, const IntArray& w, int nWithin, co
   MatTranspose(a, at);
   MatMul(at, m, t);  // M x A'
   MatMul(t, a, s);   // A x M x A', k x k
-  StoredReal tr;
+  long double tr = 0;
   for (long long i = 1; i <= k; ++i) tr += s.At(i, i);
-  StoredReal ss;
+  long double ss = 0;
   for (long long i = 1; i <= k; ++i)
-    for (long long j = 1; j <= k; ++j) ss += s.At(i, j) * static_cast<long double>(s.At(i, j));
-  const long double tr2 = static_cast<long double>(tr) * static_cast<long double>(tr);
+    for (long long j = 1; j <= k; ++j) ss += s.At(i, j) * s.At(i, j);
+  const long double tr2 = tr * tr;
   const long double kk = static_cast<long double>(k);
-  StoredReal eps;
+  long double eps;
   if (tr2 <= 0.1L * kk * ss) {
     Con().WriteLn("WARNING: GGEpsilon too small: set to .1.");
     eps = 0.1L;

@@ -124,73 +124,13 @@ long double MarginalSS(int n, const IntArray& spec, const IntArray& sizes, const
 namespace {
 
 // The uncorrected sum of squares of one subset from its marginal sums:
-// (number of averaged cells) x the sum, over the running combinations in
-// increasing order, of the squared marginal mean.
-long double SquaresOfMeans(const StoredReal* sums, long long nBins, long long averaged) {
-  StoredReal sum;
-  const long double divisor = static_cast<long double>(averaged);
-  if ((averaged & (averaged - 1)) == 0) {
-    // Dividing by a power of two is exact: the mean needs no rounding
-    // unless it falls below the stored range.
-    const double scale = 1.0 / static_cast<double>(averaged);
-    for (long long b = 0; b < nBins; ++b) {
-      const double q = sums[b].Raw() * scale;
-      const long double m = (q == 0 || std::fabs(q) >= static_cast<double>(kStoredMin)) ? q : StoredReal(q).Raw();
-      sum += m * m;
-    }
-    return StoredReal(sum * divisor);
-  }
-  for (long long b = 0; b < nBins; ++b) {
-    const StoredReal m = sums[b] / divisor;
-    sum += static_cast<long double>(m) * static_cast<long double>(m);
-  }
-  return StoredReal(sum * divisor);
-}
-
-// The order of MarginalMean: one pass over the slice per subset. The
-// marginal sum of each running combination (a "bin") receives the slice's
-// cells in increasing cell number, starting from 0 and rounded at each
-// addition: exactly the additions MarginalMean makes for that combination.
-// The bins are then visited in increasing order, which is MarginalSS's
-// order of the running combinations (lowest position fastest).
-void RawSSInCellOrder(int nBits, long long slice, long long firstSize, long long count, long long cells,
-                      const int32_t* lv, const StoredReal* d, RealArray& out, RawSSScratch& s) {
-  StoredReal* bins = s.bins.Data();
-  int32_t* stride = s.stride.Data();
-  int32_t* level = s.level.Data();
-  for (long long j = 1; j <= count; ++j) {
-    const long long mask = j - 1;
-    long long nBins = 1;
-    long long averaged = 1;
-    for (int i = 1; i <= nBits; ++i) {
-      if ((mask >> (i - 1)) & 1) {
-        stride[i] = static_cast<int32_t>(nBins);
-        nBins *= lv[i];
-      } else {
-        stride[i] = 0;
-        averaged *= lv[i];
-      }
-      level[i] = 1;
-    }
-    for (long long b = 1; b <= nBins; ++b) bins[b] = StoredReal();
-    long long bin = 1;
-    long long at = slice;
-    for (long long c = 1; c <= cells; ++c) {
-      bins[bin] += d[at];
-      at += firstSize;
-      // Advance the odometer over the factors, factor 1 fastest.
-      for (int i = 1; i <= nBits; ++i) {
-        if (level[i] < lv[i]) {
-          ++level[i];
-          bin += stride[i];
-          break;
-        }
-        bin -= static_cast<long long>(stride[i]) * (lv[i] - 1);
-        level[i] = 1;
-      }
-    }
-    out[j] = SquaresOfMeans(bins + 1, nBins, averaged);
-  }
+// (number of averaged cells) x the sum, over the running combinations, of
+// the squared marginal mean, that is the sum of the squared marginal sums
+// divided by the number of averaged cells.
+long double SquaresOfMeans(const long double* sums, long long nBins, long long averaged) {
+  long double sum = 0;
+  for (long long b = 0; b < nBins; ++b) sum += sums[b] * sums[b];
+  return sum / static_cast<long double>(averaged);
 }
 
 // Factor by factor: `table` holds the marginal sums over the factors
@@ -202,21 +142,22 @@ struct Lattice {
   int nBits;
   long long count;
   const int32_t* lv;
-  RealArray& out;
+  long double* out;
   RawSSScratch& s;
 
-  void Descend(int i, const StoredReal* table, long long size, long long inner, long long mask, long long averaged) {
+  void Descend(int i, const long double* table, long long size, long long inner, long long mask,
+               long long averaged) {
     if (i > nBits) {
       if (mask < count) out[mask + 1] = SquaresOfMeans(table, size, averaged);
       return;
     }
     const long long nLevels = lv[i];
     Descend(i + 1, table, size, inner * nLevels, mask | (1LL << (i - 1)), averaged);
-    StoredReal* dst = s.partial[i].Data() + 1;
+    long double* dst = s.partial[i].Data() + 1;
     const long long outer = size / (inner * nLevels);
     for (long long o = 0; o < outer; ++o) {
-      const StoredReal* src = table + o * inner * nLevels;
-      StoredReal* to = dst + o * inner;
+      const long double* src = table + o * inner * nLevels;
+      long double* to = dst + o * inner;
       for (long long u = 0; u < inner; ++u) to[u] = src[u];
       for (long long l = 1; l < nLevels; ++l)
         for (long long u = 0; u < inner; ++u) to[u] += src[l * inner + u];
@@ -228,7 +169,7 @@ struct Lattice {
 }  // namespace
 
 void SourceRawSS(int nBits, long long slice, long long firstSize, long long count, const IntArray& levels,
-                 const RealArray& data, RealArray& out, RawSSScratch& s) {
+                 const LongArray& data, LongArray& out, RawSSScratch& s) {
   long long cells = 1;
   for (int i = 1; i <= nBits; ++i) cells *= levels[i];
   // Every index the passes below use, checked once.
@@ -237,29 +178,22 @@ void SourceRawSS(int nBits, long long slice, long long firstSize, long long coun
   (void)out[count];
   if (nBits > 0) (void)levels[nBits];
   if (s.posCap < nBits) {
-    if (!IntArAlloc(s.stride, nBits + 1) || !IntArAlloc(s.level, nBits + 1) || !PtrArAlloc(s.partial, nBits + 1))
-      HaltNoMemory();
+    if (!PtrArAlloc(s.partial, nBits + 1)) HaltNoMemory();
     s.posCap = nBits;
-    s.binCap = -1;
+    s.cellCap = -1;
   }
-  if (s.binCap < cells) {
-    // bins: the gathered slice (level 0) or the marginal sums of a subset.
-    if (!RealArAlloc(s.bins, cells)) HaltNoMemory();
+  if (s.cellCap < cells) {
+    if (!LongArAlloc(s.gathered, cells)) HaltNoMemory();
     for (int i = 1; i <= nBits; ++i)
-      if (!RealArAlloc(s.partial[i], cells)) HaltNoMemory();
-    s.binCap = cells;
+      if (!LongArAlloc(s.partial[i], cells)) HaltNoMemory();
+    s.cellCap = cells;
   }
-  const int32_t* lv = levels.Data();
-  const StoredReal* d = data.Data();
-  if (count * cells <= s.exactLimit) {
-    RawSSInCellOrder(nBits, slice, firstSize, count, cells, lv, d, out, s);
-    return;
-  }
-  const StoredReal* table = d + slice;
+  const long double* d = data.Data();
+  const long double* table = d + slice;
   if (firstSize != 1) {
-    StoredReal* gathered = s.bins.Data() + 1;
+    long double* gathered = s.gathered.Data() + 1;
     for (long long c = 0; c < cells; ++c) gathered[c] = d[slice + firstSize * c];
     table = gathered;
   }
-  Lattice{nBits, count, lv, out, s}.Descend(1, table, cells, 1, 0, 1);
+  Lattice{nBits, count, levels.Data(), out.Data(), s}.Descend(1, table, cells, 1, 0, 1);
 }

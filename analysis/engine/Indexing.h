@@ -9,6 +9,7 @@
 // outside a table is a fault of the caller (internal error).
 #pragma once
 
+#include "analysis/engine/LongArray.h"
 #include "support/DynArray.h"
 
 // 0 when a = 0; otherwise the remainder of a divided by b with a remainder
@@ -52,34 +53,24 @@ inline bool IsSubset(long long a, long long b) { return (a & ~b) == 0; }
 long double MarginalSS(int n, const IntArray& spec, const IntArray& sizes, const RealArray& data);
 
 // For j = 1..count: out[j] := the raw sum of squares of the subset j - 1 of
-// nBits factors (MarginalSS with those factors running and the others
-// averaged) within the slice of `data` whose first dimension (of size
-// firstSize) is `slice`. levels[1..nBits] are the factors' levels; count is
-// at most 2^nBits.
+// nBits factors (what MarginalSS gives with those factors running and the
+// others averaged: the number of averaged cells times the sum of the
+// squared marginal means) within the slice of `data` whose first dimension
+// (of size firstSize) is `slice`. levels[1..nBits] are the factors' levels;
+// count is at most 2^nBits. In long double throughout, nothing rounded: the
+// callers subtract these sums from each other (see LongArray.h).
 //
-// Two ways to the same sums:
-// - while count x (cells of the slice) is at most scratch.exactLimit (4096
-//   by default: every design with up to 6 two-level factors, and most
-//   designs in practice), each marginal sum adds the slice's cells one by
-//   one in increasing cell number, exactly as MarginalMean does, so the
-//   result is that of MarginalSS to the last bit; the cost is count x cells
-//   additions;
-// - above it, the marginal sums are formed factor by factor (each subset's
-//   sums from those of a subset with one factor more, summing out the
-//   lowest factor first), about prod(levels + 1) additions instead of
-//   2^nBits x prod(levels): for 12 two-level factors 531,441 instead of
-//   16,777,216 per call. The sums are the same; their last bits may differ,
-//   since the additions are grouped differently.
+// The marginal sums are formed factor by factor: each subset's sums from
+// those of a subset with one factor more, summing out the lowest factor
+// first, about prod(levels + 1) additions in all instead of 2^nBits x
+// prod(levels) (for 12 two-level factors 531,441 instead of 16,777,216).
 // `scratch` keeps the work arrays between calls, so a caller in a loop
 // allocates nothing after the first call.
 struct RawSSScratch {
-  long long exactLimit = 4096;
-  IntArray stride;                 // per factor: the stride of its running bin, 0 if averaged
-  IntArray level;                  // the odometer over the slice's cells
-  RealArray bins;                  // the marginal sums of the running combinations
-  DynArray<RealArray> partial;     // per factor: the sums with it summed out
-  long long binCap = -1;
+  LongArray gathered;              // the slice, lowest factor fastest
+  DynArray<LongArray> partial;     // per factor: the sums with it summed out
+  long long cellCap = -1;
   int posCap = -1;
 };
 void SourceRawSS(int nBits, long long slice, long long firstSize, long long count, const IntArray& levels,
-                 const RealArray& data, RealArray& out, RawSSScratch& scratch);
+                 const LongArray& data, LongArray& out, RawSSScratch& scratch);

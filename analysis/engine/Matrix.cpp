@@ -14,19 +14,19 @@ void MatAlloc(Matrix& m, long long rows, long long cols) {
   m.Cols = cols;
   if (!PtrArAlloc(m.RowPtrs, rows)) NoRam();
   for (long long i = 1; i <= rows; ++i)
-    if (!RealArAlloc(m.RowPtrs[i], cols)) NoRam();
+    if (!LongArAlloc(m.RowPtrs[i], cols)) NoRam();
 }
 
 void MatFree(Matrix& m) {
   if (!m.RowPtrs.Valid()) return;
-  for (long long i = m.Rows; i >= 1; --i) RealArFree(m.RowPtrs[i], m.Cols);
+  for (long long i = m.Rows; i >= 1; --i) m.RowPtrs[i].Free();
   PtrArFree(m.RowPtrs, m.Rows);
   m.Rows = 0;
   m.Cols = 0;
 }
 
 void MatZero(Matrix& m) {
-  for (long long i = 1; i <= m.Rows; ++i) m.RowPtrs[i].Fill(StoredReal());
+  for (long long i = 1; i <= m.Rows; ++i) m.RowPtrs[i].Fill(0.0L);
 }
 
 void MatTranspose(const Matrix& a, Matrix& b) {
@@ -40,21 +40,21 @@ void MatMul(const Matrix& x, const Matrix& y, Matrix& z) {
   MatAlloc(z, y.Rows, x.Cols);
   for (long long i = 1; i <= x.Cols; ++i)
     for (long long j = 1; j <= y.Rows; ++j) {
-      const RealArray& yr = y.Row(j);
-      StoredReal sum;
-      for (long long k = 1; k <= x.Rows; ++k) sum += x.At(k, i) * static_cast<long double>(yr[k]);
+      const LongArray& yr = y.Row(j);
+      long double sum = 0;
+      for (long long k = 1; k <= x.Rows; ++k) sum += x.At(k, i) * yr[k];
       z.At(j, i) = sum;
     }
 }
 
 void MatNormalizeRows(Matrix& m) {
   for (long long i = 1; i <= m.Rows; ++i) {
-    RealArray& row = m.Row(i);
-    StoredReal s;
-    for (long long j = 1; j <= m.Cols; ++j) s += row[j] * static_cast<long double>(row[j]);
+    LongArray& row = m.Row(i);
+    long double s = 0;
+    for (long long j = 1; j <= m.Cols; ++j) s += row[j] * row[j];
     if (s == 0) HaltWithReason("Cannot normalize a row of zeros.");
-    const StoredReal norm = std::sqrt(static_cast<long double>(s));
-    for (long long j = 1; j <= m.Cols; ++j) row[j] = row[j] / static_cast<long double>(norm);
+    const long double norm = std::sqrt(s);
+    for (long long j = 1; j <= m.Cols; ++j) row[j] = row[j] / norm;
   }
 }
 

@@ -1,24 +1,28 @@
 // A small unit of dense real matrices: the per-DV covariance matrices of
 // the within cells and the contrast algebra of the Greenhouse-Geisser
-// epsilon. Each row is its own dynamic array of stored reals, reached
-// through an array of rows; element M[i][j] is row i, column j, from 1.
+// epsilon. Each row is its own dynamic array, reached through an array of
+// rows; element M[i][j] is row i, column j, from 1. The elements are long
+// doubles: the matrices hold running sums (cross-products) and the
+// intermediate values of epsilon, never a result that is printed (see
+// LongArray.h).
 //
 // Every allocation failure stops the run through HaltWithReason with the
 // reason "not enough RAM available." (a size beyond the allocators' limits
 // through HaltTooBig).
 #pragma once
 
+#include "analysis/engine/LongArray.h"
 #include "support/DynArray.h"
 
 struct Matrix {
   long long Rows = 0;
   long long Cols = 0;
-  DynArray<RealArray> RowPtrs;  // [1..Rows], each [1..Cols]
+  DynArray<LongArray> RowPtrs;  // [1..Rows], each [1..Cols]
 
-  StoredReal& At(long long i, long long j) { return RowPtrs[i][j]; }
-  const StoredReal& At(long long i, long long j) const { return RowPtrs[i][j]; }
-  RealArray& Row(long long i) { return RowPtrs[i]; }
-  const RealArray& Row(long long i) const { return RowPtrs[i]; }
+  long double& At(long long i, long long j) { return RowPtrs[i][j]; }
+  const long double& At(long long i, long long j) const { return RowPtrs[i][j]; }
+  LongArray& Row(long long i) { return RowPtrs[i]; }
+  const LongArray& Row(long long i) const { return RowPtrs[i]; }
 };
 
 // Sets Rows and Cols and allocates the rows; elements are 0.
@@ -30,8 +34,7 @@ void MatZero(Matrix& m);
 // Allocates b as a.Cols x a.Rows with b[j][i] := a[i][j].
 void MatTranspose(const Matrix& a, Matrix& b);
 // Allocates z as y.Rows x x.Cols and sets z := y x x (the right-hand factor
-// comes first). x.Rows must equal y.Cols. The running sum of each element is
-// rounded after every addition.
+// comes first). x.Rows must equal y.Cols.
 void MatMul(const Matrix& x, const Matrix& y, Matrix& z);
 // Scales every row to Euclidean length 1. A row of zeros stops the run
 // through HaltWithReason ("Cannot normalize a row of zeros.").

@@ -80,9 +80,7 @@ void RunAnova(const DesignModel& m, EngineResults& r, AnovaWork& work, TextReade
     MatAlloc(work.CovMatrix[dv], r.NWithinCells, r.NWithinCells);
     MatZero(work.CovMatrix[dv]);
   }
-  if (!IntArAlloc(work.GroupCounts, r.NGroupCells) || !RealArAlloc(work.Mean, m.NDV) ||
-      !RealArAlloc(work.X, r.NWithinCells) || !RealArAlloc(work.RawOut, r.NWithinSources))
-    HaltNoMemory();
+  if (!IntArAlloc(work.GroupCounts, r.NGroupCells)) HaltNoMemory();
   work.GroupCounts.Fill(0);
 
   long long count = 0;
@@ -115,30 +113,31 @@ void Summarize(const DesignModel& m, EngineResults& r, AnovaWork& work) {
   zarnel::F fdist;
   const long long n = r.SubjectsInGroup1;
 
-  ComputeCellMeans(m, r);
+  ComputeCellMeans(m, r, work);
   for (int dv = 1; dv <= m.NDV; ++dv) {
-    CrossProductsToCovariance(work.CovMatrix[dv], r.NGroupCells, n, r.CellMeans[dv]);
+    CrossProductsToCovariance(work.CovMatrix[dv], r.NGroupCells, n, work.CellSums[dv]);
     MatSymmetrify(work.CovMatrix[dv]);
   }
-  ComputeSourceSS(m, r, work.RawSS);
-  ComputeEffectSS(m, r);
+  ComputeSourceSS(m, r, work);
+  ComputeEffectSS(m, r, work);
   ComputeDf(m, r);
 
-  // Mean squares; a negative sum of squares (rounding or overflow) is
-  // listed on the console and its mean square set to 0.
+  // Mean squares, each rounded once as the result table takes it; a
+  // negative sum of squares (rounding or overflow) is listed on the console
+  // and its mean square set to 0.
   long long found = 0;
   for (int dv = 1; dv <= m.NDV; ++dv)
     for (long long t = 1; t <= r.NTerms; ++t) {
-      StoredReal& ms = r.TermMS[dv][t];
-      if (ms >= 0) {
+      const long double ss = work.TermSS[dv][t];
+      if (ss >= 0) {
         if (r.TermDf[t] <= 0)
           FatalLine("invalid degrees of freedom (" + Num(r.TermDf[t]) + ") for term " + Num(t) + "; no mean square.");
-        ms = ms / static_cast<long double>(r.TermDf[t]);
+        r.TermMS[dv][t] = ss / static_cast<long double>(r.TermDf[t]);
       } else {
         if (found == 0) ReportNegativeSS();
-        Con().WriteLn(FormatInt(dv, 2) + FormatInt(t, 16) + std::string(15, ' ') + FormatFloat(ms));
+        Con().WriteLn(FormatInt(dv, 2) + FormatInt(t, 16) + std::string(15, ' ') + FormatFloat(ss));
         ++found;
-        ms = 0.0L;
+        r.TermMS[dv][t] = 0.0L;
       }
     }
 

@@ -29,9 +29,10 @@ void RunAnova(const DesignModel& m, EngineResults& r, AnovaWork& work, TextReade
 // transform, reshape, transform again and accumulate.
 void ProcessSubject(const DesignModel& m, EngineResults& r, AnovaWork& work, TextReader& data, long long subject);
 
-// The summary after the last subject: cell means, covariance matrices, sums
-// of squares, degrees of freedom, mean squares (negative sums of squares
-// reported and set to 0), error terms, and for every DV and source the P
+// The summary after the last subject, from the running sums of `work`:
+// cell means, covariance matrices, sums of squares, degrees of freedom,
+// mean squares (negative sums of squares reported and set to 0), error
+// terms, and for every DV and source the P
 // value of its F ratio and, where it applies, the Greenhouse-Geisser epsilon
 // and corrected P. Needs r.SubjectsInGroup1 >= 2.
 void Summarize(const DesignModel& m, EngineResults& r, AnovaWork& work);

@@ -14,34 +14,39 @@ inline long long NextSubmask(long long sub, long long mask) { return (sub - mask
 
 }  // namespace
 
-void ComputeCellMeans(const DesignModel& m, EngineResults& r) {
+void ComputeCellMeans(const DesignModel& m, EngineResults& r, AnovaWork& work) {
   const long double n = static_cast<long double>(r.SubjectsInGroup1);
   for (int dv = 1; dv <= m.NDV; ++dv) {
+    LongArray& sums = work.CellSums[dv];
     RealArray& cm = r.CellMeans[dv];
-    for (long long c = 1; c <= r.NCells; ++c) cm[c] = cm[c] / n;
+    for (long long c = 1; c <= r.NCells; ++c) {
+      sums[c] = sums[c] / n;
+      cm[c] = work.Shift[dv] + sums[c];
+    }
   }
 }
 
-void ComputeSourceSS(const DesignModel& m, EngineResults& r, RawSSScratch& scratch) {
+void ComputeSourceSS(const DesignModel& m, const EngineResults& r, AnovaWork& work) {
   const long double n = static_cast<long double>(r.SubjectsInGroup1);
+  LongArray& centred = work.CentredCells;
   for (int dv = 1; dv <= m.NDV; ++dv) {
-    RealArray& cm = r.CellMeans[dv];
-    RealArray& ms = r.TermMS[dv];
-    StoredReal sum;
-    for (long long c = 1; c <= r.NCells; ++c) sum += cm[c];
-    const StoredReal grand = sum / static_cast<long double>(r.NCells);
+    const LongArray& means = work.CellSums[dv];
+    LongArray& ss = work.TermSS[dv];
+    long double sum = 0;
+    for (long long c = 1; c <= r.NCells; ++c) sum += means[c];
+    const long double grand = sum / static_cast<long double>(r.NCells);
+    work.Grand[dv] = grand;
     // Centring on the grand mean keeps the raw sums small; the grand mean's
     // own term is set directly below.
-    for (long long c = 1; c <= r.NCells; ++c) cm[c] = cm[c] - grand;
-    SourceRawSS(m.NFactors, 1, 1, r.NSources, m.FactorLevels, cm, ms, scratch);
-    for (long long c = 1; c <= r.NCells; ++c) cm[c] += grand;
-    ms[1] = grand * static_cast<long double>(grand);
-    for (int i = 1; i <= m.NFactors; ++i) ms[1] = ms[1] * static_cast<long double>(m.FactorLevels[i]);
-    for (long long s = 1; s <= r.NSources; ++s) ms[s] = ms[s] * n;
+    for (long long c = 1; c <= r.NCells; ++c) centred[c] = means[c] - grand;
+    SourceRawSS(m.NFactors, 1, 1, r.NSources, m.FactorLevels, centred, ss, work.RawSS);
+    const long double level = work.Shift[dv] + grand;
+    ss[1] = level * level * static_cast<long double>(r.NCells);
+    for (long long s = 1; s <= r.NSources; ++s) ss[s] = ss[s] * n;
   }
 }
 
-void ComputeEffectSS(const DesignModel& m, EngineResults& r) {
+void ComputeEffectSS(const DesignModel& m, const EngineResults& r, AnovaWork& work) {
   // Every step runs over all DVs at once, DV innermost: the DVs' running
   // sums are independent, so the processor can overlap them, while each
   // DV's additions keep their order.
@@ -49,17 +54,17 @@ void ComputeEffectSS(const DesignModel& m, EngineResults& r) {
   const long long nws = r.NWithinSources;
   const long long nb = 1LL << (m.NFactors - m.NWithin);
   const int nDV = m.NDV;
-  StoredReal* t[kMaxDV + 1];  // t[dv][s]: source s; t[dv][nSources + p]: error term p
+  long double* t[kMaxDV + 1];  // t[dv][s]: source s; t[dv][nSources + p]: error term p
   for (int dv = 1; dv <= nDV; ++dv) {
-    (void)r.TermMS[dv][r.NTerms];
-    t[dv] = r.TermMS[dv].Data();
+    (void)work.TermSS[dv][r.NTerms];
+    t[dv] = work.TermSS[dv].Data();
   }
-  StoredReal acc[kMaxDV + 1];
+  long double acc[kMaxDV + 1];
 
   // 1. Sources: the subsets' sums are added first and subtracted once.
   for (long long i = 3; i <= nSources; ++i) {
     const long long mask = i - 1;
-    for (int dv = 1; dv <= nDV; ++dv) acc[dv] = StoredReal();
+    for (int dv = 1; dv <= nDV; ++dv) acc[dv] = 0;
     for (long long sub = NextSubmask(0, mask); sub != mask && sub != 0; sub = NextSubmask(sub, mask))
       for (int dv = 1; dv <= nDV; ++dv) acc[dv] += t[dv][sub + 1];
     for (int dv = 1; dv <= nDV; ++dv) t[dv][i] -= acc[dv];
@@ -82,8 +87,11 @@ void ComputeEffectSS(const DesignModel& m, EngineResults& r) {
     for (long long sub = NextSubmask(0, mask); sub != mask && sub != 0; sub = NextSubmask(sub, mask))
       for (int dv = 1; dv <= nDV; ++dv) t[dv][nSources + i] -= t[dv][nSources + sub + 1];
   }
-  // 4. The grand mean's term last.
-  for (int dv = 1; dv <= nDV; ++dv) t[dv][nSources + 1] -= t[dv][1];
+  // 4. The grand mean's term last. The subjects' means were summed less the
+  //    shift, so their grand mean's term is taken less the shift too.
+  const long double n = static_cast<long double>(r.SubjectsInGroup1);
+  const long double cells = static_cast<long double>(r.NCells);
+  for (int dv = 1; dv <= nDV; ++dv) t[dv][nSources + 1] -= work.Grand[dv] * work.Grand[dv] * cells * n;
 }
 
 void ComputeDf(const DesignModel& m, EngineResults& r) {

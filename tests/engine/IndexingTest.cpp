@@ -119,83 +119,68 @@ TEST(MarginalSS, SumOfSquaredMarginalMeansTimesAveragedCells) {
   EXPECT_EQ(MarginalSS(2, Ints({1, 1}), sizes, data), 91);
 }
 
-// SourceRawSS must give, to the last bit, what count calls of MarginalSS
-// give: it is a faster visiting order of the same additions.
-TEST(SourceRawSS, SameBitsAsMarginalSS) {
-  std::mt19937 gen(7);
-  std::uniform_real_distribution<double> u(-1000, 1000);
-  struct Design {
-    std::vector<int> levels;
-    int firstSize;
-  } designs[] = {{{2, 3}, 1}, {{3, 2, 4}, 3}, {{2, 2, 2, 2}, 2}, {{5}, 4}, {{}, 3}};
-  for (const auto& d : designs) {
-    const int nBits = static_cast<int>(d.levels.size());
-    long long cells = d.firstSize;
-    for (int l : d.levels) cells *= l;
-    RealArray data;
-    RealArAlloc(data, cells);
-    for (long long c = 1; c <= cells; ++c) data[c] = u(gen) / 7.0L;
-    IntArray levels = Ints(d.levels);
-    const long long count = 1LL << nBits;
-    RealArray out;
-    RealArAlloc(out, count);
-    RawSSScratch scratch;
-    IntArray sizes, spec, bits;
-    IntArAlloc(sizes, nBits + 1);
-    IntArAlloc(spec, nBits + 1);
-    IntArAlloc(bits, nBits + 1);
-    sizes[1] = d.firstSize;
-    for (int i = 1; i <= nBits; ++i) sizes[i + 1] = levels[i];
-    for (int slice = 1; slice <= d.firstSize; ++slice) {
-      SourceRawSS(nBits, slice, d.firstSize, count, levels, data, out, scratch);
-      for (long long j = 1; j <= count; ++j) {
-        spec[1] = -slice;
-        MaskToVector(j - 1, nBits, bits);
-        for (int i = 1; i <= nBits; ++i) spec[i + 1] = bits[i];
-        const StoredReal expected = MarginalSS(nBits + 1, spec, sizes, data);
-        EXPECT_EQ(out[j].Raw(), expected.Raw()) << "slice " << slice << " subset " << j - 1;
+// The raw sum of squares of one subset of the factors, the plain way: every
+// cell of the slice added into the bin of its running combination, then the
+// squared bins over the number of averaged cells.
+long double PlainRawSS(const std::vector<int>& levels, long long firstSize, long long slice, long long mask,
+                       const LongArray& data) {
+  long long cells = 1, bins = 1;
+  for (size_t i = 0; i < levels.size(); ++i) {
+    cells *= levels[i];
+    if ((mask >> i) & 1) bins *= levels[i];
+  }
+  std::vector<long double> sums(static_cast<size_t>(bins), 0.0L);
+  for (long long c = 0; c < cells; ++c) {
+    long long rest = c, bin = 0, radix = 1;
+    for (size_t i = 0; i < levels.size(); ++i) {
+      const long long level = rest % levels[i];
+      rest /= levels[i];
+      if ((mask >> i) & 1) {
+        bin += level * radix;
+        radix *= levels[i];
       }
     }
+    sums[static_cast<size_t>(bin)] += data[slice + firstSize * c];
   }
+  long double total = 0;
+  for (long double b : sums) total += b * b;
+  return total / static_cast<long double>(cells / bins);
 }
 
-// Above its limit SourceRawSS forms the marginal sums factor by factor:
-// the same sums, grouped differently. On small integers every sum is exact,
-// so the results are bit for bit those of MarginalSS; on general reals they
-// agree to a few roundings of the 40-bit format (relative 1e-10 is far
-// above the few units of 1e-12 that a few dozen roundings can make).
-TEST(SourceRawSS, FactorByFactorAboveTheLimit) {
+// SourceRawSS forms the marginal sums factor by factor, in long double; the
+// plain way groups the same additions differently. On small integers every
+// sum is exact, so both agree to the last bit; on general reals to a few
+// roundings of the 64-bit significand (relative 1e-16 is far above the
+// units of 5e-20 that a few dozen roundings make).
+TEST(SourceRawSS, EverySubsetOfEverySlice) {
   std::mt19937 gen(3);
   std::uniform_int_distribution<int> small(-50, 50);
   std::uniform_real_distribution<double> u(-1000, 1000);
   struct Design {
     std::vector<int> levels;
     int firstSize;
-  } designs[] = {{{2, 3, 2}, 1}, {{3, 2, 4}, 3}, {{2, 2, 2, 2, 2}, 2}, {{5}, 1}, {{}, 2}};
+  } designs[] = {{{2, 3}, 1}, {{2, 3, 2}, 1}, {{3, 2, 4}, 3}, {{2, 2, 2, 2, 2}, 2}, {{5}, 4}, {{}, 3}};
   for (const bool integers : {true, false})
     for (const auto& d : designs) {
       const int nBits = static_cast<int>(d.levels.size());
       long long cells = d.firstSize;
       for (int l : d.levels) cells *= l;
-      RealArray data;
-      RealArAlloc(data, cells);
+      LongArray data;
+      LongArAlloc(data, cells);
       for (long long c = 1; c <= cells; ++c) data[c] = integers ? small(gen) : u(gen) / 7.0L;
       IntArray levels = Ints(d.levels);
       const long long count = 1LL << nBits;
-      RealArray exact, lattice;
-      RealArAlloc(exact, count);
-      RealArAlloc(lattice, count);
-      RawSSScratch inOrder, byFactor;
-      byFactor.exactLimit = 0;
+      LongArray out;
+      LongArAlloc(out, count);
+      RawSSScratch scratch;
       for (int slice = 1; slice <= d.firstSize; ++slice) {
-        SourceRawSS(nBits, slice, d.firstSize, count, levels, data, exact, inOrder);
-        SourceRawSS(nBits, slice, d.firstSize, count, levels, data, lattice, byFactor);
+        SourceRawSS(nBits, slice, d.firstSize, count, levels, data, out, scratch);
         for (long long j = 1; j <= count; ++j) {
+          const long double want = PlainRawSS(d.levels, d.firstSize, slice, j - 1, data);
           if (integers)
-            EXPECT_EQ(lattice[j].Raw(), exact[j].Raw()) << "slice " << slice << " subset " << j - 1;
+            EXPECT_EQ(out[j], want) << "slice " << slice << " subset " << j - 1;
           else
-            EXPECT_NEAR(lattice[j].Raw(), exact[j].Raw(), std::fabs(exact[j].Raw()) * 1e-10)
-                << "slice " << slice << " subset " << j - 1;
+            EXPECT_LE(std::fabs(out[j] - want), std::fabs(want) * 1e-16L) << "slice " << slice << " subset " << j - 1;
         }
       }
     }
@@ -203,10 +188,13 @@ TEST(SourceRawSS, FactorByFactorAboveTheLimit) {
 
 TEST(SourceRawSS, EmptyMaskOfAZeroSumSliceIsZero) {
   // Slice 2 of a (2 x 3) table: cells 2, 4, 6 hold 1, -3, 2.
-  RealArray data = Reals({9, 1, 9, -3, 9, 2});
+  LongArray data;
+  LongArAlloc(data, 6);
+  const long double values[] = {9, 1, 9, -3, 9, 2};
+  for (int c = 1; c <= 6; ++c) data[c] = values[c - 1];
   IntArray levels = Ints({3});
-  RealArray out;
-  RealArAlloc(out, 2);
+  LongArray out;
+  LongArAlloc(out, 2);
   RawSSScratch scratch;
   SourceRawSS(1, 2, 2, 2, levels, data, out, scratch);
   EXPECT_EQ(out[1], 0);

@@ -78,10 +78,10 @@ TEST(Matrix, HaltsWithReason) {
   }
 }
 
-// Epsilon cases with known values. Tolerance 1e-9 for exact values: epsilon
-// is a ratio of sums of a few dozen stored reals (40-bit significands,
-// relative rounding about 1e-12 each); 5e-5 where the value is known to four
-// decimals only.
+// Epsilon cases with known values. Tolerance 1e-15 for exact values: epsilon
+// is a ratio of sums of a few dozen long doubles (64-bit significands,
+// relative rounding about 5e-20 each, square roots of the contrasts' norms
+// included); 5e-5 where the value is known to four decimals only.
 TEST(GGEpsilon, KnownValues) {
   struct Case {
     const char* what;
@@ -89,11 +89,11 @@ TEST(GGEpsilon, KnownValues) {
     std::vector<long double> diagonal;
     double expected, tolerance;
   } cases[] = {
-      {"3 levels, diag(1, 2, 3)", {3}, {1}, {1, 2, 3}, 12.0 / 13.0, 1e-9},
-      {"identity (sphericity)", {3}, {1}, {1, 1, 1}, 1.0, 1e-9},
+      {"3 levels, diag(1, 2, 3)", {3}, {1}, {1, 2, 3}, 12.0 / 13.0, 1e-15},
+      {"identity (sphericity)", {3}, {1}, {1, 1, 1}, 1.0, 1e-15},
       {"factor 2 of a 2 x 3 design, diag(1..6)", {2, 3}, {0, 1}, {1, 2, 3, 4, 5, 6}, 0.9018, 5e-5},
-      {"interaction of 2 x 3 under the identity", {2, 3}, {1, 1}, {1, 1, 1, 1, 1, 1}, 1.0, 1e-9},
-      {"10 levels, 1 in the last cell only", {10}, {1}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 1}, 1.0 / 9.0, 1e-9},
+      {"interaction of 2 x 3 under the identity", {2, 3}, {1, 1}, {1, 1, 1, 1, 1, 1}, 1.0, 1e-15},
+      {"10 levels, 1 in the last cell only", {10}, {1}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 1}, 1.0 / 9.0, 1e-15},
   };
   for (const auto& c : cases) {
     Matrix m = Diagonal(c.diagonal);
@@ -111,27 +111,29 @@ TEST(GGEpsilon, ZeroMatrixWarnsAndGivesOneTenth) {
   auto got = testutil::CaptureRun([&] { eps = GGEpsilon(Ints({3}), Ints({1}), 1, m); });
   EXPECT_EQ(got.code, -1);
   EXPECT_EQ(got.out, "WARNING: GGEpsilon too small: set to .1.\n");
-  EXPECT_EQ(eps, StoredReal(0.1L));
+  EXPECT_EQ(eps, 0.1L);
 }
 
 TEST(CrossProducts, PooledCovarianceOverAllSubjects) {
   // Two groups of two subjects, two within cells. Group 1: (1, 2), (3, 6);
-  // group 2: (0, 0), (2, 2). Cell means (2, 4) and (1, 1).
-  Matrix m = Make({{0, 0}, {0, 0}});
+  // group 2: (0, 0), (2, 2). Cell means (2, 4) and (1, 1). The engine adds
+  // up the scores less a constant; the covariances are the same for any
+  // constant, here exactly (every value is a small binary fraction).
   const std::vector<std::vector<long double>> subjects = {{1, 2}, {3, 6}, {0, 0}, {2, 2}};
-  for (const auto& x : subjects)
-    for (int i = 0; i < 2; ++i)
-      for (int j = i; j < 2; ++j) m.At(j + 1, i + 1) += x[i] * x[j];
-  RealArray means;
-  RealArAlloc(means, 4);
-  means[1] = 2;
-  means[2] = 4;
-  means[3] = 1;
-  means[4] = 1;
-  CrossProductsToCovariance(m, 2, 2, means);
-  MatSymmetrify(m);
-  // Deviations: (-1,-2), (1,2), (-1,-1), (1,1): sums 4, 6, 10; over n x g = 4.
-  EXPECT_EQ(Values(m), (Rows{{1, 1.5}, {1.5, 2.5}}));
+  const long double cellMeans[] = {2, 4, 1, 1};
+  for (const long double shift : {0.0L, 1000.5L, -3.25L}) {
+    Matrix m = Make({{0, 0}, {0, 0}});
+    for (const auto& x : subjects)
+      for (int i = 0; i < 2; ++i)
+        for (int j = i; j < 2; ++j) m.At(j + 1, i + 1) += (x[i] - shift) * (x[j] - shift);
+    LongArray means;
+    LongArAlloc(means, 4);
+    for (int c = 1; c <= 4; ++c) means[c] = cellMeans[c - 1] - shift;
+    CrossProductsToCovariance(m, 2, 2, means);
+    MatSymmetrify(m);
+    // Deviations: (-1,-2), (1,2), (-1,-1), (1,1): sums 4, 6, 10; over n x g = 4.
+    EXPECT_EQ(Values(m), (Rows{{1, 1.5}, {1.5, 2.5}})) << static_cast<double>(shift);
+  }
 }
 
 }  // namespace

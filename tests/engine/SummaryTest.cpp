@@ -85,15 +85,16 @@ TEST(FRatio, Guards) {
 }
 
 // ComputeEffectSS enumerates each source's subsets directly; it must give
-// to the last bit what the plain double loop over all subset tests gives.
-void EffectSSByAllSubsetTests(const DesignModel& m, EngineResults& r) {
+// to the last bit what the plain double loop over all subset tests gives
+// (the same subtractions in the same order).
+void EffectSSByAllSubsetTests(const DesignModel& m, const EngineResults& r, AnovaWork& w) {
   const long long nSources = r.NSources, nws = r.NWithinSources;
   const long long nb = 1LL << (m.NFactors - m.NWithin);
   for (int dv = 1; dv <= m.NDV; ++dv) {
-    RealArray& t = r.TermMS[dv];
-    auto e = [&](long long p) -> StoredReal& { return t[nSources + p]; };
+    LongArray& t = w.TermSS[dv];
+    auto e = [&](long long p) -> long double& { return t[nSources + p]; };
     for (long long i = 3; i <= nSources; ++i) {
-      StoredReal acc;
+      long double acc = 0;
       for (long long k = 2; k <= i - 1; ++k)
         if (IsSubset(k - 1, i - 1)) acc += t[k];
       t[i] -= acc;
@@ -108,7 +109,7 @@ void EffectSSByAllSubsetTests(const DesignModel& m, EngineResults& r) {
     for (long long i = 3; i <= nws; ++i)
       for (long long k = 2; k <= i - 1; ++k)
         if (IsSubset(k - 1, i - 1)) e(i) -= e(k);
-    e(1) -= t[1];
+    e(1) -= w.Grand[dv] * w.Grand[dv] * static_cast<long double>(r.NCells) * static_cast<long double>(r.SubjectsInGroup1);
   }
 }
 
@@ -117,25 +118,22 @@ TEST(Summary, EffectSSBySubmasksMatchesEverySubsetTest) {
   // NTerms = 16 + 4 = 20, and the error term of ABCD (mask 15) is term 20.
   DesignModel m = MakeDesign({2, 3, 2, 2}, 2, 2, 4, 6, 2);
   EngineResults r;
-  AnovaWork w;
+  AnovaWork w, naive;
   SetUpWorkArrays(m, r, w);
+  SetUpWorkArrays(m, r, naive);
   EXPECT_EQ(r.NTerms, 20);
+  r.SubjectsInGroup1 = 5;
   std::mt19937 gen(11);
   std::uniform_real_distribution<double> u(0, 1e6);
-  EngineResults naive;
-  naive.NSources = r.NSources;
-  naive.NWithinSources = r.NWithinSources;
   for (int dv = 1; dv <= 2; ++dv) {
-    RealArAlloc(naive.TermMS[dv], r.NTerms);
-    for (long long t = 1; t <= r.NTerms; ++t) r.TermMS[dv][t] = naive.TermMS[dv][t] = u(gen) / 3.0L;
+    w.Grand[dv] = naive.Grand[dv] = u(gen) / 1e4L;
+    for (long long t = 1; t <= r.NTerms; ++t) w.TermSS[dv][t] = naive.TermSS[dv][t] = u(gen) / 3.0L;
   }
-  ComputeEffectSS(m, r);
-  EffectSSByAllSubsetTests(m, naive);
+  ComputeEffectSS(m, r, w);
+  EffectSSByAllSubsetTests(m, r, naive);
   for (int dv = 1; dv <= 2; ++dv)
-    for (long long t = 1; t <= r.NTerms; ++t) EXPECT_EQ(r.TermMS[dv][t].Raw(), naive.TermMS[dv][t].Raw()) << t;
-  r.SubjectsInGroup1 = 5;
+    for (long long t = 1; t <= r.NTerms; ++t) EXPECT_EQ(w.TermSS[dv][t], naive.TermSS[dv][t]) << t;
   ComputeDf(m, r);
-  IntArAlloc(r.ErrorTermOf, r.NSources);
   EXPECT_EQ(r.TermDf[16], 2);       // A B C D: 1 x 2 x 1 x 1
   EXPECT_EQ(r.TermDf[17], 16);      // subjects within groups: (5 - 1) x 4
   EXPECT_EQ(r.TermDf[20], 2 * 16);  // within mask 3 x subjects within groups
@@ -173,16 +171,17 @@ TEST(Summary, EqualScoresGiveZeroMeanSquaresAndTheSmallestF) {
   EXPECT_EQ(FRatio(r, 1, 1), 10000);
 }
 
-// Scores of 100000.0 and 100000.1: the squares of the subjects' means
-// (about 1e10) are kept to 40 bits, and the subtraction that leaves the
-// subjects-within-groups term, in truth 0, comes out at -0.25. It is listed,
-// its mean square set to 0, and the run goes on.
+// A sum of squares below zero cannot come out of valid data of ordinary
+// size any more, but extreme data (scores near the stored range, or
+// cancellation beyond the long double's 64 bits) can still make one. Here
+// the accumulated sum of the subjects' squared means is nudged 0.25 below
+// what the summary takes from it: subjects within groups, in truth 0, comes
+// out at -0.25. It is listed, its mean square set to 0, and the run goes on.
 TEST(Summary, NegativeSumOfSquaresIsListedAndSetToZero) {
-  std::string data = " 2 2 1\n";
-  const int tenths[] = {0, 1, 1, 1, 0, 1, 1, 1};
-  for (int t : tenths) data += " 100000." + std::to_string(t) + "\n 100000." + std::to_string(t) + "\n";
   Analysis a{MakeDesign({2, 2}, 1, 1, 2, 2, 1)};
-  auto got = testutil::CaptureRun([&] { Analyse(a, data); });
+  ASSERT_EQ(enginetest::AccumulateOnly(a, " 2 2 1\n 1\n 3\n 4\n 4\n 1\n 3\n 4\n 4\n"), 4);
+  a.w.TermSS[1][a.r.NSources + 1] -= 0.25L;
+  auto got = testutil::CaptureRun([&] { Summarize(a.m, a.r, a.w); });
   EXPECT_EQ(got.code, -1);
   EXPECT_EQ(got.out,
             "\n"
@@ -198,6 +197,52 @@ TEST(Summary, NegativeSumOfSquaresIsListedAndSetToZero) {
             " 1               5               -2.50000000000000E-0001\n");
   EXPECT_EQ(a.r.TermMS[1][5], 0);
   EXPECT_EQ(FRatio(a.r, 1, 1), 10000);  // the grand mean over a zero error term
+}
+
+// Every sum of squares is a difference of much larger running sums. Two
+// kinds of data where 40-bit running sums lose every digit of a result and
+// the engine's must not. Expected values are exact (rational arithmetic by
+// hand from the scores); the stored mean squares round them to 40 bits
+// (relative 1e-12).
+TEST(Summary, SmallSumsOfSquaresBesideLargeOnes) {
+  struct Case {
+    const char* what;
+    std::vector<int> levels;  // factor 1 within, factor 2 between
+    int nGroups, lines;
+    std::string data;
+    std::vector<long double> ms;  // Mean, B, A, AB, S/A, B x S/A
+    long double tolerance;
+  } cases[] = {
+      // Scores around 1e9 (time stamps, say), integers 1..12 above it:
+      // their squares are 1e18, and the raw sums of squares near 2e19 leave
+      // nothing of sums of squares of a few dozen unless the sums are taken
+      // about a shift. Relative 1e-11: only the final rounding to 40 bits.
+      {"scores at a level of 1e9", {3, 2}, 2, 3,
+       " 2 3 1\n 1000000001\n 1000000004\n 1000000002\n 1000000005\n 1000000005\n 1000000009\n"
+       " 1000000003\n 1000000003\n 1000000006\n 1000000004\n 1000000008\n 1000000008\n"
+       " 1000000002\n 1000000007\n 1000000004\n 1000000007\n 1000000006\n 1000000012\n",
+       {18000000192000000512.0L, 91.0L / 6, 512.0L / 9, 109.0L / 18, 31.0L / 9, 103.0L / 36}, 1e-11L},
+      // A between effect of 4096 beside an interaction of 3/32 (sums of
+      // squares 3.4e7 and 6.9e-3, a ratio of 2^32) and error terms of 1e-3:
+      // 40-bit sums keep 3 digits of the interaction and none of subjects
+      // within groups. In long double 36 of 64 bits cancel at worst, which
+      // leaves a relative error of a few 1e-9: 1e-7 is the bound checked.
+      {"a small interaction beside a large main effect", {2, 2}, 2, 2,
+       " 2 2 1\n 0\n 0.015625\n 4096.015625\n 4096.140625\n 0.03125\n 0.015625\n 4096\n 4096.109375\n",
+       {1099555668409.0L / 32768, 225.0L / 32768, 1099538890921.0L / 32768, 225.0L / 32768, 13.0L / 32768,
+        5.0L / 32768},
+       1e-7L},
+  };
+  for (const auto& c : cases) {
+    Analysis a{MakeDesign(c.levels, 1, 1, c.nGroups, c.lines, 1)};
+    auto run = testutil::CaptureRun([&] { Analyse(a, c.data); });
+    ASSERT_EQ(run.code, -1) << c.what << run.out;
+    EXPECT_EQ(run.out, "") << c.what;  // nothing negative, no warning
+    for (long long t = 1; t <= 6; ++t)
+      EXPECT_LE(std::fabs(a.r.TermMS[1][t] - c.ms[t - 1]), c.ms[t - 1] * c.tolerance)
+          << c.what << ": term " << t << " " << static_cast<double>(a.r.TermMS[1][t]) << " <> "
+          << static_cast<double>(c.ms[t - 1]);
+  }
 }
 
 TEST(Summary, OneHundredThousandSubjectsPerGroup) {

@@ -124,10 +124,15 @@ run_timed "$out/many" "$quorvb" E000
 # --- timed rounds --------------------------------------------------------------
 
 # The many-files batch as a user's loop runs it: one shell, one QuorvB
-# process per experiment, starts included.
-batch='q=$1; n=$2; for ((i = 0; i < n; i++)); do "$q" "$(printf "E%03d" "$i")" >/dev/null || exit 1; done'
+# process per experiment, starts included (the name is formed without a
+# subshell, so that the shell forks once per run). It runs twice a round:
+# over the results of the round before, which each run replaces, and in a
+# folder cleared of results, where each run writes new files. Replacing a
+# file by renaming costs this file system far more than writing a new one
+# (see README.md).
+batch='q=$1; n=$2; for ((i = 0; i < n; i++)); do printf -v name "E%03d" "$i"; "$q" "$name" >/dev/null || exit 1; done'
 
-floor_t=() floor_c=() tall_t=() tall_c=() wide_t=() wide_c=() many_t=() many_c=()
+floor_t=() floor_c=() tall_t=() tall_c=() wide_t=() wide_c=() many_t=() many_c=() fresh_t=() fresh_c=()
 for ((r = 1; r <= reps; r++)); do
   run_timed "$out/tall" "$floor" TALL.RPT; floor_t+=("$T"); floor_c+=("$C")
   if [ $ok_tall = 1 ]; then
@@ -141,6 +146,9 @@ for ((r = 1; r <= reps; r++)); do
   if [ $ok_many = 1 ]; then
     run_timed "$out/many" bash -c "$batch" batch "$quorvb" "$many"
     if [ "$RC" = 0 ]; then many_t+=("$T"); many_c+=("$C"); else echo "many-files round $r: a run failed: $(first_err "$out/many")"; fi
+    rm -f "$out/many"/E*.FPR "$out/many"/E*.FBK
+    run_timed "$out/many" bash -c "$batch" batch "$quorvb" "$many"
+    if [ "$RC" = 0 ]; then fresh_t+=("$T"); fresh_c+=("$C"); else echo "many-files round $r (new files): a run failed: $(first_err "$out/many")"; fi
   fi
 done
 
@@ -192,6 +200,11 @@ if [ ${#many_t[@]} -gt 0 ]; then
   each=$(awk -v w="$mw" -v c="$mc" -v n="$many" 'BEGIN {printf "%.2f / %.2f ms each", w/n/1000, c/n/1000}')
   row "QuorvB $many small" "$mw" "$mc" "$each (<= 5)" "${many_t[@]}"
 else none "QuorvB many files"; fi
+if [ ${#fresh_t[@]} -gt 0 ]; then
+  fw2=$(median "${fresh_t[@]}") fc2=$(median "${fresh_c[@]}")
+  each=$(awk -v w="$fw2" -v c="$fc2" -v n="$many" 'BEGIN {printf "%.2f / %.2f ms each", w/n/1000, c/n/1000}')
+  row "  the same, new files" "$fw2" "$fc2" "$each (<= 5)" "${fresh_t[@]}"
+fi
 if [ $ok_tallon = 1 ] && [ ${#tallon_t[@]} -gt 0 ]; then
   row "Tallon $many files" "$(median "${tallon_t[@]}")" "$(median "${tallon_c[@]}")" "$tallon_runs run(s) of <= 100 files" "${tallon_t[@]}"
 else none "Tallon"; fi

@@ -311,6 +311,13 @@ void TextReader::PassLineEnd() {
 }
 
 int TextReader::ReadChar() {
+  if (pos_ < len_) {  // the common case: a character that is no line end
+    const char c = buf_[pos_];
+    if (c != '\n' && c != '\r') {
+      ++pos_;
+      return static_cast<unsigned char>(c);
+    }
+  }
   if (AtEnd()) return kEofChar;
   if (AtLineEnd()) return kLineEnd;
   return static_cast<unsigned char>(buf_[pos_++]);
@@ -333,6 +340,16 @@ std::string TextReader::ReadLine() {
 }
 
 void TextReader::SkipLine() {
+  // A line ends at the first LF (alone or after a CR; a CR alone is a
+  // character of the line). When the buffer holds one, that is all.
+  if (pos_ < len_) {
+    const void* lf = std::memchr(buf_.data() + pos_, '\n', len_ - pos_);
+    if (lf != nullptr) {
+      pos_ = static_cast<size_t>(static_cast<const char*>(lf) - buf_.data()) + 1;
+      ++line_;
+      return;
+    }
+  }
   while (!AtEnd() && !AtLineEnd()) ++pos_;
   if (!AtEnd()) PassLineEnd();
 }
@@ -443,13 +460,19 @@ long TextReader::ReadLong() {
 
 long double TextReader::ReadReal() {
   missing_ = false;
-  if (SeekEof()) {
-    missing_ = true;
-    return 0;
+  // Blanks and tabs ahead of the number on the same line are passed here;
+  // anything else (line ends, the buffer's end) by SeekEof.
+  {
+    const char* const text = buf_.data();
+    while (pos_ < len_ && (text[pos_] == ' ' || text[pos_] == '\t')) ++pos_;
+    if ((pos_ >= len_ || text[pos_] == '\n' || text[pos_] == '\r') && SeekEof()) {
+      missing_ = true;
+      return 0;
+    }
   }
   // Fast path: the number is read straight from the buffer when it ends
   // there, at a blank, a tab, a line end or the end of the file.
-  const char* const data = buf_.data();
+  const char* const data = buf_.data();  // SeekEof may have read on
   long double v;
   const char* const stop = ScanReal(data + pos_, data + len_, v);
   if (stop != nullptr) {

@@ -44,7 +44,7 @@ class TextReader {
   TextReader& operator=(const TextReader&) = delete;
   ~TextReader();
 
-  bool Eof() { return AtEnd(); }
+  bool Eof() { return pos_ >= len_ && AtEnd(); }
   // True at a line end or at the end of the file.
   bool Eoln() { return AtEnd() || AtLineEnd(); }
 

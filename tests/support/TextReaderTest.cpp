@@ -36,6 +36,28 @@ TEST(TextReader, LinesEndAtLfOrCrLf) {
   }
 }
 
+TEST(TextReader, SkipLinePassesOneLineWhateverItsEnd) {
+  struct Case {
+    const char* what;
+    std::string text;
+    long line;   // the line the reader is on after SkipLine
+    int next;    // the character ReadChar gives then
+  } cases[] = {
+      {"LF", "ab\ncd", 2, 'c'},
+      {"CR LF", "ab\r\ncd", 2, 'c'},
+      {"a lone CR belongs to the line", "a\rb\ncd", 2, 'c'},
+      {"CR as the last byte ends the line", "ab\r", 2, TextReader::kEofChar},
+      {"no line end at all", "ab", 1, TextReader::kEofChar},
+      {"empty line", "\n\nx", 2, TextReader::kLineEnd},
+  };
+  for (const auto& c : cases) {
+    TextReader r = R(c.text);
+    r.SkipLine();
+    EXPECT_EQ(r.Line(), c.line) << c.what;
+    EXPECT_EQ(r.ReadChar(), c.next) << c.what;
+  }
+}
+
 TEST(TextReader, LongLinesKeep255Characters) {
   TextReader r = R(std::string(300, 'x') + "\nnext\n");
   EXPECT_EQ(r.ReadLine().size(), 255u);

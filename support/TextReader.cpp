@@ -110,11 +110,64 @@ long double ConvertBySystem(std::string_view t) {
 // one multiplication or division of exact operands is correctly rounded: it
 // gives the very value of the C library's conversion. Everything else (a
 // nonzero digit beyond the 19th, a larger exponent) goes to that conversion.
+// Eight characters as one little-endian word, each less the code of "0":
+// a digit's byte then holds its value 0..9.
+uint64_t Load8Digits(const char* p) {
+  uint64_t w;
+  std::memcpy(&w, p, 8);
+  return w ^ 0x3030303030303030ULL;  // equal to subtracting "0" for digits
+}
+
+// How many of the eight bytes, from the first, are digits (0..8): a byte is
+// one when it is below 10 (the additions cannot carry between bytes).
+int LeadingDigits(uint64_t x) {
+  const uint64_t big = (((x & 0x7F7F7F7F7F7F7F7FULL) + 0x7676767676767676ULL) | x) & 0x8080808080808080ULL;
+  return big == 0 ? 8 : __builtin_ctzll(big) >> 3;
+}
+
+// The value of the first n (1..8) digits: moved to the top of the word
+// (zeros, as leading digits, fill the rest), then combined pairwise.
+uint64_t DigitsValue(uint64_t x, int n) {
+  uint64_t v = x << (8 * (8 - n));
+  v = v * 10 + (v >> 8);
+  return (((v & 0x000000FF000000FFULL) * (100 + (1000000ULL << 32))) +
+          (((v >> 16) & 0x000000FF000000FFULL) * (1 + (10000ULL << 32)))) >>
+         32;
+}
+
+constexpr uint64_t kSmallPow10[8] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+
 const char* ScanReal(const char* p, const char* const end, long double& value) {
   bool neg = false;
   if (p < end && (*p == '+' || *p == '-')) {
     neg = *p == '-';
     ++p;
+  }
+  // The data files' usual scores, at most 7 digits before and 7 after the
+  // point and no exponent, with 17 characters to read ahead: digits found
+  // and converted eight at a time, m / 10^f in one exact division. Any other
+  // form goes the digit-by-digit way below, from the start.
+  if (end - p >= 17) {
+    const uint64_t x = Load8Digits(p);
+    const int n = LeadingDigits(x);
+    if (n < 8) {
+      const uint64_t whole = n > 0 ? DigitsValue(x, n) : 0;
+      const char* q = p + n;
+      if (*q == '.') {
+        const uint64_t y = Load8Digits(q + 1);
+        const int f = LeadingDigits(y);
+        q += 1 + f;
+        if (f > 0 && f < 8 && *q != 'e' && *q != 'E') {
+          const uint64_t m = whole * kSmallPow10[f] + DigitsValue(y, f);
+          const long double v = m == 0 ? 0.0L : static_cast<long double>(m) / kExactPow10[f];
+          value = neg && m != 0 ? -v : v;
+          return q;
+        }
+      } else if (n > 0 && *q != 'e' && *q != 'E') {
+        value = neg && whole != 0 ? -static_cast<long double>(whole) : static_cast<long double>(whole);
+        return q;
+      }
+    }
   }
   const char* const unsignedStart = p;
   uint64_t m = 0;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <random>
+#include <vector>
 
 #include "support/StoredReal.h"
 #include "support/TextReader.h"
@@ -185,6 +186,43 @@ TEST(ParseReal, AgreesWithTheLibraryOnRandomTokens) {
     ASSERT_TRUE(ParseReal(t, v)) << t;
     ASSERT_TRUE(SameBits(v, expected)) << t << ": " << static_cast<double>(v);
   }
+}
+
+TEST(ParseReal, ReaderAgreesWithTheLibraryOnRandomText) {
+  // The reader converts the usual scores eight digits at a time straight
+  // from its buffer; around the limits of that way (7 and 8 digits before
+  // or after the point, exponents, signs, leading zeros) every number must
+  // still read as strtold reads it.
+  std::mt19937_64 rng(11);
+  auto digitRun = [&](int n) {
+    std::string d;
+    for (int k = 0; k < n; ++k) d += static_cast<char>('0' + rng() % (rng() % 4 == 0 ? 1 : 10));
+    return d;
+  };
+  std::vector<std::string> tokens;
+  std::string text;
+  for (int i = 0; i < 200000; ++i) {
+    std::string t = (rng() % 4 == 0) ? (rng() % 2 ? "-" : "+") : "";
+    const int intDigits = static_cast<int>(rng() % 10);
+    const int fracDigits = static_cast<int>(rng() % 10);
+    t += digitRun(intDigits);
+    if (fracDigits > 0 || intDigits == 0) t += "." + digitRun(fracDigits > 0 ? fracDigits : 1);
+    if (rng() % 8 == 0) t += "E" + std::to_string(static_cast<int>(rng() % 21) - 10);
+    tokens.push_back(t);
+    text += t;
+    switch (rng() % 4) {
+      case 0: text += "\r\n"; break;
+      case 1: text += "\t"; break;
+      case 2: text += "\n  "; break;
+      default: text += " "; break;
+    }
+  }
+  TextReader r = R(text);
+  for (const std::string& t : tokens) {
+    const long double v = r.ReadReal();
+    ASSERT_TRUE(SameBits(v, BySystem(t))) << t << ": " << static_cast<double>(v);
+  }
+  EXPECT_TRUE(r.SeekEof());
 }
 
 TEST(ParseReal, RejectsWhatIsNotANumber) {

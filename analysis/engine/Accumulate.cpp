@@ -12,21 +12,90 @@ void AccumulateCrossProducts(Matrix& m, const LongArray& x) {
   }
 }
 
+void FlushCrossProducts(int nDV, long long nWithinCells, AnovaWork& work) {
+  const long long pending = work.CrossPending;
+  if (pending == 0) return;
+  constexpr long long kBlock = AnovaWork::kCrossBlock;
+  const double* block = work.CrossBlock.Data() + 1;
+  for (int dv = 1; dv <= nDV; ++dv) {
+    Matrix& m = work.CovMatrix[dv];
+    if (m.Rows != nWithinCells || m.Cols != nWithinCells) DynArrayIndexFault(nWithinCells, m.Rows);
+    const double* x = block + (dv - 1) * nWithinCells * kBlock;
+    for (long long i = 1; i <= nWithinCells; ++i) {
+      const double* xi = x + (i - 1) * kBlock;
+      for (long long j = i; j <= nWithinCells; ++j) {
+        const double* xj = x + (j - 1) * kBlock;
+        long double& element = m.Row(j).Data()[i];
+        long double sum = element;
+        for (long long b = 0; b < pending; ++b) sum += static_cast<long double>(xi[b]) * xj[b];
+        element = sum;
+      }
+    }
+  }
+  work.CrossPending = 0;
+}
+
+namespace {
+
+// The cells of every subset's bins (see AnovaWork.h), once.
+void SetSubsetTable(const DesignModel& m, const EngineResults& r, AnovaWork& work) {
+  const long long cells = r.NWithinCells;
+  const long long count = r.NWithinSources;
+  if (!IntArAlloc(work.SubsetCells, count * cells) || !IntArAlloc(work.SubsetBins, count)) HaltNoMemory();
+  for (long long w = 0; w < count; ++w) {
+    long long bins = 1;
+    for (int i = 1; i <= m.NWithin; ++i)
+      if ((w >> (i - 1)) & 1) bins *= m.FactorLevels[i];
+    work.SubsetBins[w + 1] = static_cast<int32_t>(bins);
+    // Cell c (0-based, factor 1 fastest) falls into the bin of its levels
+    // of the factors in w, numbered with the lowest of them fastest; each
+    // bin lists its cells in increasing order.
+    const long long perBin = cells / bins;
+    int32_t* list = work.SubsetCells.Data() + 1 + w * cells;
+    for (long long bin = 0; bin < bins; ++bin) {
+      long long at = bin * perBin;
+      for (long long c = 0; c < cells; ++c) {
+        long long rest = c, binOfC = 0, radix = 1;
+        for (int i = 1; i <= m.NWithin; ++i) {
+          const long long levels = m.FactorLevels[i];
+          const long long level = rest % levels;
+          rest /= levels;
+          if ((w >> (i - 1)) & 1) {
+            binOfC += level * radix;
+            radix *= levels;
+          }
+        }
+        if (binOfC == bin) list[at++] = static_cast<int32_t>(c);
+      }
+    }
+  }
+  work.SubsetTableSet = true;
+}
+
+}  // namespace
+
 void AccumulateSubject(const DesignModel& m, const EngineResults& r, AnovaWork& work, long long group,
                        const RealArray& items) {
   const int nDV = m.NDV;
   const long long nWithinCells = r.NWithinCells;
   const long long nSources = r.NSources;
-  // The scratch arrays, sized by the first subject and kept.
-  if (work.Mean.Count() < nDV || work.X.Count() < nWithinCells || work.Centred.Count() < nWithinCells * nDV ||
-      work.RawOut.Count() < r.NWithinSources) {
-    if (!LongArAlloc(work.Mean, nDV) || !LongArAlloc(work.X, nWithinCells) ||
-        !LongArAlloc(work.Centred, nWithinCells * nDV) || !LongArAlloc(work.RawOut, r.NWithinSources))
+  const long long count = r.NWithinSources;
+  const long long nValues = nWithinCells * nDV;
+  constexpr long long kBlock = AnovaWork::kCrossBlock;
+
+  // The scratch arrays, sized by the first subject and kept; every index
+  // the loops below use, checked here once.
+  if (work.Shifted.Count() < nValues || work.RawOut.Count() < count || work.CrossBlock.Count() < nValues * kBlock) {
+    if (!LongArAlloc(work.Shifted, nValues) || !LongArAlloc(work.RawOut, count) ||
+        !work.CrossBlock.TryAllocate(nValues * kBlock))
       HaltNoMemory();
+    work.CrossPending = 0;
   }
-  LongArray& mean = work.Mean;
-  LongArray& x = work.X;
-  LongArray& centred = work.Centred;
+  const bool bySubsetTable = count * nWithinCells <= work.SubsetTableLimit;
+  if (bySubsetTable && !work.SubsetTableSet) SetSubsetTable(m, r, work);
+  if (group < 1 || group * nWithinCells > r.NCells) DynArrayIndexFault(group, r.NGroupCells);
+  (void)items[nValues];
+  for (int dv = 1; dv <= nDV; ++dv) (void)work.TermSS[dv][r.NTerms];
 
   // The shift of every DV: the first subject's score in within cell 1.
   if (!work.ShiftSet) {
@@ -34,50 +103,57 @@ void AccumulateSubject(const DesignModel& m, const EngineResults& r, AnovaWork& 
     work.ShiftSet = true;
   }
 
-  // Cross-products of the scores less the shift, before any centring.
-  for (int dv = 1; dv <= nDV; ++dv) {
-    const long double shift = work.Shift[dv];
-    for (long long w = 1; w <= nWithinCells; ++w) x[w] = items[(w - 1) * nDV + dv] - shift;
-    AccumulateCrossProducts(work.CovMatrix[dv], x);
-  }
-
-  // Cell sums and the subject's sums per DV.
-  for (int dv = 1; dv <= nDV; ++dv) mean[dv] = 0.0L;
-  long long cell = (group - 1) * nWithinCells;
-  long long k = 0;
-  for (long long w = 1; w <= nWithinCells; ++w) {
-    ++cell;
-    for (int dv = 1; dv <= nDV; ++dv) {
-      ++k;
-      const long double y = items[k] - work.Shift[dv];
-      centred[k] = y;
-      mean[dv] += y;
-      work.CellSums[dv][cell] += y;
-    }
-  }
-
-  // The subject's means: their squares, once per within cell, go to
-  // subjects within groups.
   const long double cellsCount = static_cast<long double>(nWithinCells);
+  double* block = work.CrossBlock.Data() + 1 + work.CrossPending;
   for (int dv = 1; dv <= nDV; ++dv) {
-    mean[dv] = mean[dv] / cellsCount;
-    work.TermSS[dv][nSources + 1] += mean[dv] * mean[dv] * cellsCount;
-  }
+    // The DV's scores, within cell by within cell, less the shift.
+    const StoredReal* x = items.Data() + dv;  // x[w x nDV] for the 0-based within cell w
+    const long double shift = work.Shift[dv];
+    long double* cellSums = work.CellSums[dv].Data() + (group - 1) * nWithinCells + 1;
+    double* waiting = block + (dv - 1) * nWithinCells * kBlock;
+    long double* ss = work.TermSS[dv].Data() + nSources;
 
-  // Centring on the subject's means.
-  k = 0;
-  for (long long w = 1; w <= nWithinCells; ++w)
-    for (int dv = 1; dv <= nDV; ++dv) {
-      ++k;
-      centred[k] = centred[k] - mean[dv];
+    // Cell sums, the values the cross-products take, and the subject's
+    // mean, whose square, once per within cell, goes to subjects within
+    // groups.
+    long double sum = 0.0L;
+    for (long long w = 0; w < nWithinCells; ++w) {
+      const long double y = static_cast<long double>(x[w * nDV]) - shift;
+      sum += y;
+      cellSums[w] += y;
+      waiting[w * kBlock] = static_cast<double>(y);
     }
+    const long double mean = sum / cellsCount;
+    ss[1] += mean * mean * cellsCount;
 
-  // Within-subject raw sums of squares of every subset of the within
-  // factors, added to the error terms.
-  LongArray& out = work.RawOut;
-  for (int dv = 1; dv <= nDV; ++dv) {
-    SourceRawSS(m.NWithin, dv, nDV, r.NWithinSources, m.FactorLevels, centred, out, work.RawSS);
-    LongArray& ss = work.TermSS[dv];
-    for (long long b = 1; b <= r.NWithinSources; ++b) ss[nSources + b] += out[b];
+    // Within-subject raw sums of squares of every subset of the within
+    // factors, added to the error terms: for each marginal bin, the sum of
+    // the subject's centred scores over its cells (the sum of its scores
+    // less the bin's number of cells times the mean), squared, over that
+    // number.
+    if (!bySubsetTable) {
+      long double* centred = work.Shifted.Data();
+      for (long long w = 0; w < nWithinCells; ++w)
+        centred[w * nDV + dv] = static_cast<long double>(x[w * nDV]) - shift - mean;
+      SourceRawSS(m.NWithin, dv, nDV, count, m.FactorLevels, work.Shifted, work.RawOut, work.RawSS);
+      const long double* out = work.RawOut.Data();
+      for (long long b = 1; b <= count; ++b) ss[b] += out[b];
+      continue;
+    }
+    const int32_t* list = work.SubsetCells.Data() + 1;
+    for (long long w = 0; w < count; ++w) {
+      const long long nBins = work.SubsetBins.Data()[w + 1];
+      const long long perBin = nWithinCells / nBins;
+      const long double binMean = mean * static_cast<long double>(perBin);
+      long double squares = 0.0L;
+      for (long long bin = 0; bin < nBins; ++bin) {
+        long double binSum = 0.0L;
+        for (long long t = 0; t < perBin; ++t) binSum += static_cast<long double>(x[(*list++) * nDV]) - shift;
+        binSum -= binMean;
+        squares += binSum * binSum;
+      }
+      ss[w + 1] += squares / static_cast<long double>(perBin);
+    }
   }
+  if (++work.CrossPending == kBlock) FlushCrossProducts(nDV, nWithinCells, work);
 }

@@ -53,12 +53,34 @@ struct AnovaWork {
   // What the scan of the data file passed over.
   DataScan Scan;
 
+  // The cross-products are added a block of subjects at a time: each
+  // subject's scores less the shift wait in CrossBlock ([dv][withinCell]
+  // [subject of the block], 0-based, kCrossBlock subjects) until the block
+  // is full or the summary begins, and then every element of the matrix
+  // takes the block's products in one pass, its running sum held in a
+  // register. The additions are the same, in the same order, as adding each
+  // subject's products at once. The waiting values are doubles: a score and
+  // the shift have 40-bit significands, so their difference is exact in a
+  // double unless one is some 4000 times the other, and then it is good to
+  // 2^-53 of the larger (the cross-products serve only the epsilon).
+  static constexpr long long kCrossBlock = 16;
+  DynArray<double> CrossBlock;
+  long long CrossPending = 0;
+
   // Scratch of the per-subject steps and the summary.
-  LongArray Mean;      // [1..NDV] the subject's mean per DV
-  LongArray X;         // [1..NWithinCells] one DV's values
-  LongArray Centred;   // [1..NWithinCells x NDV] the subject's scores less its means
-  LongArray RawOut;    // [1..NWithinSources] raw within-subject sums of squares
+  LongArray Shifted;       // [1..NWithinCells x NDV] the subject's scores less the shift and its means, for SourceRawSS
+  LongArray RawOut;        // [1..NWithinSources] raw within-subject sums of squares
   LongArray CentredCells;  // [1..NCells] one DV's cell means less their grand mean
   RawSSScratch RawSS;
+  // The within cells of every subset of the within factors, listed bin by
+  // bin: for subset w, SubsetCells[w x NWithinCells + 1 ..] holds the
+  // 0-based within cells of its first marginal bin, then those of its
+  // second, ..., SubsetBins[w + 1] bins of equal size. Set by the first
+  // subject when NWithinSources x NWithinCells is at most SubsetTableLimit;
+  // above it the raw sums go through SourceRawSS (the same sums, added in
+  // another order).
+  long long SubsetTableLimit = 4096;
+  bool SubsetTableSet = false;
+  IntArray SubsetCells, SubsetBins;
   ReshapeScratch Reshape;
 };

@@ -113,6 +113,7 @@ void Summarize(const DesignModel& m, EngineResults& r, AnovaWork& work) {
   zarnel::F fdist;
   const long long n = r.SubjectsInGroup1;
 
+  FlushCrossProducts(m.NDV, r.NWithinCells, work);
   ComputeCellMeans(m, r, work);
   for (int dv = 1; dv <= m.NDV; ++dv) {
     CrossProductsToCovariance(work.CovMatrix[dv], r.NGroupCells, n, work.CellSums[dv]);

@@ -42,7 +42,8 @@ bool AtDataEnd(TextReader& f, DataScan& scan) {
 }
 
 void ReadSubject(TextReader& f, const DesignModel& m, RealArray& buffer, long long subject, DataScan& scan) {
-  long long k = 0;
+  (void)buffer[static_cast<long long>(m.LinesPerSubject) * m.DVsPerLine];
+  StoredReal* value = buffer.Data();
   for (int line = 1; line <= m.LinesPerSubject; ++line) {
     for (int pos = 1; pos <= m.DVsPerLine; ++pos) {
       const long double v = f.ReadReal();
@@ -50,7 +51,7 @@ void ReadSubject(TextReader& f, const DesignModel& m, RealArray& buffer, long lo
         Con().WriteLn("ERROR: the data file ends inside the record of subject " + std::to_string(subject) + ".");
         StopRun(1);
       }
-      buffer[++k] = v;
+      *++value = v;
     }
     SkipToDataLine(f, scan);
   }

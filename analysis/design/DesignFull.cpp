@@ -264,6 +264,9 @@ void ReadDesignFull(TextReader& f, DesignModel& m, long long factorTable) {
   IntArray transform;
   if (!IntArAlloc(transform, m.DVsPerLine)) HaltNoMemory();
   for (int j = 1; j <= m.DVsPerLine; ++j) {
+    // A file cut among these lines would leave DVs unnamed and their
+    // transformations silently undone.
+    if (f.Eof()) DesignError("ERROR: The design file ends among its DV lines.");
     std::string line = f.ReadLine();
     size_t sp = line.find(' ');
     int c = dvCodesOn ? static_cast<int>(dvCodes[j]) : j;

@@ -343,26 +343,24 @@ struct CutOutcome {
 
 TEST(BadInput, QuorvBOnADesignFileCutAtEachLine) {
   const std::string dvs = "ERROR: Number of DVs must lie between 1 and 50.";
+  const std::string dvLines = "ERROR: The design file ends among its DV lines.";
   const std::string match = " do not match with respect to ";
   const std::string groups = match + "number of groups.";
   const std::string code0 = "ERROR: translation code 0 out of range for a dimension of 4 levels.";
   const std::map<std::string, std::vector<CutOutcome>> examples = {
       {"MIXED",  // full form: 4 comment lines, D, 1 between factor, ByGroup, 2 within factors, 3 DVs, separator
        {{0, 4, 1, dvs, false},
-        {5, 5, 1, groups, true},
+        {5, 5, 1, dvLines, false},
         {6, 6, 1, "ERROR: In str to num on levels for between factor - ", false},
-        {7, 8, 1, match + "number of data values per subject: 3 <> 18.", true},
+        {7, 8, 1, dvLines, false},
         {9, 10, 1, "ERROR: In str to num on levels for within factor - ", false},
-        // KNOWN FAULT: the file ends among its DV lines; missing
-        // names and transformations read as empty, and the run completes
-        // with unnamed and untransformed DVs.
-        {11, 14, 0, "", false},
+        {11, 14, 1, dvLines, false},
         {15, 16, 0, "", false}}},
       {"RECALL",  // full form: 2 comment lines, D, no between factor, ByGroup, 2 within factors, 1 DV, separator
        {{0, 2, 1, dvs, false},
-        {3, 5, 1, match + "number of data values per subject: 1 <> 8.", true},
+        {3, 5, 1, dvLines, false},
         {6, 7, 1, "ERROR: In str to num on levels for within factor - ", false},
-        {8, 9, 0, "", false},  // KNOWN FAULT, as above: the DV's name is empty
+        {8, 9, 1, dvLines, false},
         {10, 11, 0, "", false}}},
       {"PRIMING",  // short form with a kind-2 translation record
        {{0, 7, 1, dvs, false},

@@ -145,8 +145,9 @@ void ReadAnovaTable(TextReader& reader, DVTable& t, const TableContext& where) {
     std::string line = reader.Eof() ? std::string() : reader.ReadLine();
     if (IsEmptyLine(line)) {
       FatalLine("table " + std::to_string(where.tableNumber) + " (" + t.name + ") of " + where.fileName +
-                " has " + Count(i - 1, "row", "rows") + "; " + where.firstFileName + " has " +
-                std::to_string(t.nRows) + ".");
+                " has " + Count(i - 1, "row", "rows") + "; " +
+                (where.fileName == where.firstFileName ? std::string("its first table") : where.firstFileName) +
+                " has " + std::to_string(t.nRows) + ".");
     }
     AnovaRow row;
     std::string problem;

@@ -35,11 +35,12 @@ struct AnovaWork {
   // score less the shift; the summary divides them by n (the cell means
   // less the shift).
   std::array<LongArray, kMaxDV + 1> CellSums;
-  // TermSS[dv][1..NTerms]: while reading, entries NSources + 1.. NTerms add
+  // TermSS[dv][1..NTerms]: while reading, entries NSources + 1..NTerms add
   // up, over the subjects, NWithinCells x (mean less the shift)^2 (entry
-  // NSources + 1) and the raw sums of squares of every subset w > 0 of the
-  // within factors of the subject's centred scores (entry NSources + 1 + w).
-  // The summary turns the table into the sums of squares of every term.
+  // NSources + 1) and the raw sums of squares of every subset w of the
+  // within factors of the subject's centred scores (entry NSources + 1 + w;
+  // for w = 0 a term that is zero up to rounding). The summary turns the
+  // table into the sums of squares of every term.
   std::array<LongArray, kMaxDV + 1> TermSS;
   // Grand[dv]: the grand mean less the shift (set by the summary).
   std::array<long double, kMaxDV + 1> Grand{};

@@ -9,67 +9,87 @@
 
 void AllocateMeansWork(MeansWork& w) {
   const int n = w.m.NFactors;
-  if (!IntArAlloc(w.SourceFactors, n) || !IntArAlloc(w.LevelVector, n) || !RealArAlloc(w.Means, w.r.NCells) ||
-      !IntArAlloc(w.Level, n) || !IntArAlloc(w.Stride, n))
+  const long long cells = w.r.NCells;
+  if (!IntArAlloc(w.SourceFactors, n) || !IntArAlloc(w.LevelVector, n) || !RealArAlloc(w.Means, cells) ||
+      !IntArAlloc(w.Offsets, cells) || !IntArAlloc(w.Bases, cells))
     HaltNoMemory();
+  w.Prepared = 0;
 }
 
 void WriteMeansTables(TextWriter& f, const DesignModel& m, const EngineResults& r, const DisplayTables& t) {
-  MeansWork w{m, r, t, {}, {}, false, {}, {}, {}};
+  MeansWork w(m, r, t);
   AllocateMeansWork(w);
   for (long long s = 1; s <= r.NSources; ++s) {
     if (!IsPrinted(m, r, s)) continue;
     WriteMeansHeading(f, w, s);
     WriteSourceMeans(f, w, s);
   }
-  IntArFree(w.Stride, m.NFactors);
-  IntArFree(w.Level, m.NFactors);
+  IntArFree(w.Bases, r.NCells);
+  IntArFree(w.Offsets, r.NCells);
   RealArFree(w.Means, r.NCells);
   IntArFree(w.LevelVector, m.NFactors);
   IntArFree(w.SourceFactors, m.NFactors);
 }
 
-void ComputeSourceMeans(MeansWork& w, long long s, int d) {
+namespace {
+
+// Lays out source s in w.Offsets and w.Bases (see MeansWork). Each list is
+// built factor by factor, lowest first: the entries so far are copied once
+// for every further level of the factor, shifted by its step in cell
+// numbers, so the lowest factor varies fastest. The two lists hold
+// NMeans x NBlocks = NCells entries between them, at most NCells each.
+void PrepareSource(MeansWork& w, long long s) {
   const DesignModel& m = w.m;
-  const int n = m.NFactors;
-  // The number of a cell's mean: mixed radix over the factors of s, the
-  // lowest-numbered fastest (the order of the enumeration that writes them).
+  const long long cells = w.r.NCells;
+  if (w.Offsets.Count() < cells || w.Bases.Count() < cells) DynArrayIndexFault(cells, w.Offsets.Count());
+  int32_t* offsets = w.Offsets.Data();
+  int32_t* bases = w.Bases.Data();
   long long nMeans = 1;
-  for (int k = 1; k <= n; ++k) {
-    if ((s - 1) >> (k - 1) & 1) {
-      w.Stride[k] = static_cast<int32_t>(nMeans);
-      nMeans *= m.FactorLevels[k];
-    } else {
-      w.Stride[k] = 0;
-    }
-    w.Level[k] = 1;
+  long long nBlocks = 1;
+  offsets[1] = 0;
+  bases[1] = 0;
+  long long step = 1;  // the distance between two levels of factor k
+  for (int k = 1; k <= m.NFactors; ++k) {
+    const bool inSource = ((s - 1) >> (k - 1) & 1) != 0;
+    int32_t* list = inSource ? offsets : bases;
+    long long& count = inSource ? nMeans : nBlocks;
+    const long long levels = m.FactorLevels[k];
+    if (count * levels > cells) DynArrayIndexFault(count * levels, cells);
+    for (long long lv = 1; lv < levels; ++lv)
+      for (long long j = 1; j <= count; ++j)
+        list[lv * count + j] = static_cast<int32_t>(list[j] + lv * step);
+    count *= levels;
+    step *= levels;
   }
-  StoredReal* sums = w.Means.Data();
-  for (long long j = 1; j <= nMeans; ++j) sums[j] = 0.0L;
-  // Every cell in increasing cell number (factor 1 fastest) into its sum.
-  // The arrays hold NCells means and NFactors levels and strides, so the
-  // raw pointers below stay within them.
+  w.NMeans = nMeans;
+  w.NBlocks = nBlocks;
+  w.Prepared = s;
+}
+
+}  // namespace
+
+void ComputeSourceMeans(MeansWork& w, long long s, int d) {
+  if (w.Prepared != s) PrepareSource(w, s);
+  const long long nMeans = w.NMeans;
+  const long long nBlocks = w.NBlocks;
   const RealArray& cellArray = w.r.CellMeans[static_cast<size_t>(d)];
   if (cellArray.Count() < w.r.NCells) DynArrayIndexFault(w.r.NCells, cellArray.Count());
-  const StoredReal* cells = cellArray.Data();
-  int32_t* level = w.Level.Data();
-  const int32_t* stride = w.Stride.Data();
-  const int32_t* levels = m.FactorLevels.Data();
-  long long mean = 1;
-  for (long long c = 1; c <= w.r.NCells; ++c) {
-    sums[mean] += cells[c];
-    for (int k = 1; k <= n; ++k) {
-      if (level[k] < levels[k]) {
-        ++level[k];
-        mean += stride[k];
-        break;
-      }
-      mean -= static_cast<long long>(levels[k] - 1) * stride[k];
-      level[k] = 1;
-    }
+  // Zero-based views: mean j (0..nMeans-1) of block q (0..nBlocks-1) is
+  // cell bases[q] + offsets[j]; PrepareSource keeps every such cell within
+  // 0..NCells-1.
+  StoredReal* sums = w.Means.Data() + 1;
+  const StoredReal* cells = cellArray.Data() + 1;
+  const int32_t* offsets = w.Offsets.Data() + 1;
+  const int32_t* bases = w.Bases.Data() + 1;
+  for (long long j = 0; j < nMeans; ++j) sums[j] = 0.0L;
+  // Blocks in increasing cell number: each sum receives its cells in that
+  // order, and the sums of one block do not depend on each other.
+  for (long long q = 0; q < nBlocks; ++q) {
+    const StoredReal* block = cells + bases[q];
+    for (long long j = 0; j < nMeans; ++j) sums[j] += block[offsets[j]];
   }
-  const long double averaged = static_cast<long double>(w.r.NCells / nMeans);
-  for (long long j = 1; j <= nMeans; ++j) sums[j] = static_cast<long double>(sums[j]) / averaged;
+  const long double averaged = static_cast<long double>(nBlocks);
+  for (long long j = 0; j < nMeans; ++j) sums[j] = static_cast<long double>(sums[j]) / averaged;
 }
 
 void WriteMeansHeading(TextWriter& f, MeansWork& w, long long s) {
@@ -114,25 +134,22 @@ void WriteSourceMeans(TextWriter& f, MeansWork& w, long long s) {
   for (int d = m.FirstDV; d <= m.LastDV; ++d) {
     const long long perRow = std::max<long long>(1, w.t.MeansPerRow[d]);
     bool marksDone = false;
-    long long count = 0;
-    w.IndexRestart = true;
-    while (NextIndex(w.IndexRestart, m.NFactors, w.LevelVector, m.FactorLevels, w.SourceFactors)) ++count;
+    // The means, lowest-numbered factor of s fastest: the order of the
+    // level combinations in which the table lists them.
+    ComputeSourceMeans(w, s, d);
+    const long long count = w.NMeans;
     if (s != 1 && m.LastDV > m.FirstDV) {
       f.Text(m.DVNames[d]);
       f.Text(":");
     }
     if (perRow < count) f.Ln();
-    // The means in the order of the enumeration below: mean number
-    // `counter` is the marginal mean at the enumeration's current levels.
-    ComputeSourceMeans(w, s, d);
-    long long counter = 0;
-    w.IndexRestart = true;
-    while (NextIndex(w.IndexRestart, m.NFactors, w.LevelVector, m.FactorLevels, w.SourceFactors)) {
-      ++counter;
-      WriteMean(f, w.Means[counter], w.t.DVColumnWidth[d], w.t.DVDecimals[d]);
+    const int width = w.t.DVColumnWidth[d];
+    const int decimals = w.t.DVDecimals[d];
+    for (long long counter = 1; counter <= count; ++counter) {
+      WriteMean(f, w.Means[counter], width, decimals);
       if (counter % perRow == 0) EndMeansLine(f, w.r, s, d, marksDone);
     }
-    if (s != 1 && counter % perRow != 0) EndMeansLine(f, w.r, s, d, marksDone);
+    if (s != 1 && count % perRow != 0) EndMeansLine(f, w.r, s, d, marksDone);
   }
   f.Ln();
   if (s == 1) f.Ln();

@@ -27,31 +27,39 @@
 
 // The working state of one WriteMeansTables call. SourceFactors holds the
 // factors of the current source in ascending order, then zeros; LevelVector
-// first the 0/1 membership of each factor, then during an enumeration the
-// current level of each factor of the source (0 for the others).
+// the 0/1 membership of each factor in the current source.
 //
 // Means holds the marginal means of the current source and DV in the order
-// they are written; Level and Stride are the odometer that computes them.
+// they are written. The layout of the current source (Prepared) serves every
+// DV: Offsets[1..NMeans] the distance, in cells, of each mean's first cell
+// from cell 1 (the other factors at level 1), Bases[1..NBlocks] the
+// distance of each combination of the other factors' levels from cell 1, in
+// increasing cell number. Cell number Bases[q] + Offsets[j] + 1 is the q-th
+// cell of mean j.
 struct MeansWork {
+  MeansWork(const DesignModel& model, const EngineResults& results, const DisplayTables& tables)
+      : m(model), r(results), t(tables) {}
   const DesignModel& m;
   const EngineResults& r;
   const DisplayTables& t;
   IntArray SourceFactors;  // [1..NFactors]
   IntArray LevelVector;    // [1..NFactors]
-  bool IndexRestart = false;
   RealArray Means;         // [1..NCells]
-  IntArray Level;          // [1..NFactors]
-  IntArray Stride;         // [1..NFactors]
+  IntArray Offsets;        // [1..NCells]
+  IntArray Bases;          // [1..NCells]
+  long long Prepared = 0;  // the source Offsets and Bases describe (0: none)
+  long long NMeans = 0;
+  long long NBlocks = 0;
 };
-
 // Allocates the working arrays of `w` (HaltNoMemory when refused).
 void AllocateMeansWork(MeansWork& w);
 
 // Fills w.Means[1..cells of s] with the marginal means of source s for DV d,
 // the lowest-numbered factor of s varying fastest: each the average of the
-// cell means over the factors outside s. One pass over the cells in
-// increasing cell number adds each cell to its mean's sum, so every sum is
-// built (and rounded) exactly as MarginalMean builds it.
+// cell means over the factors outside s. Every sum takes its cells in
+// increasing cell number, so it is built (and rounded) exactly as
+// MarginalMean builds it; the sums of all means advance together, one
+// combination of the other factors' levels at a time. Sets w.NMeans.
 void ComputeSourceMeans(MeansWork& w, long long s, int d);
 
 // The whole section: a heading and the means of every printed source, in

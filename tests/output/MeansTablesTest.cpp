@@ -123,7 +123,7 @@ TEST(MeansTables, OnePassMeansEqualMarginalMeansToTheLastBit) {
   }
   SetCells(run, 1, x);
   SetCells(run, 2, y);
-  MeansWork w{run.m, run.r, run.t, {}, {}, false, {}, {}, {}};
+  MeansWork w(run.m, run.r, run.t);
   AllocateMeansWork(w);
   for (int d = 1; d <= 2; ++d) {
     for (long long s = 1; s <= run.r.NSources; ++s) {

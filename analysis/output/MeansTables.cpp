@@ -16,14 +16,25 @@ void AllocateMeansWork(MeansWork& w) {
   w.Prepared = 0;
 }
 
+namespace {
+
+// The memory for sums made ahead: enough for several DVs of 12 two-level
+// factors (4.3 MB a DV).
+constexpr long long kSharedSumsBudget = 32LL << 20;
+
+}  // namespace
+
 void WriteMeansTables(TextWriter& f, const DesignModel& m, const EngineResults& r, const DisplayTables& t) {
   MeansWork w(m, r, t);
   AllocateMeansWork(w);
+  ShareSourceSums(w, kSharedSumsBudget);
   for (long long s = 1; s <= r.NSources; ++s) {
     if (!IsPrinted(m, r, s)) continue;
     WriteMeansHeading(f, w, s);
     WriteSourceMeans(f, w, s);
   }
+  for (int i = 1; i <= w.SharedDVs; ++i) PtrArFree(w.Shared[i], r.NSources);
+  PtrArFree(w.Shared, w.SharedDVs);
   IntArFree(w.Bases, r.NCells);
   IntArFree(w.Offsets, r.NCells);
   RealArFree(w.Means, r.NCells);
@@ -68,27 +79,101 @@ void PrepareSource(MeansWork& w, long long s) {
 
 }  // namespace
 
-void ComputeSourceMeans(MeansWork& w, long long s, int d) {
-  if (w.Prepared != s) PrepareSource(w, s);
-  const long long nMeans = w.NMeans;
-  const long long nBlocks = w.NBlocks;
+namespace {
+
+// Adds the cells of blocks from..NBlocks-1 of the prepared source to
+// sums[0..NMeans-1], in increasing cell number: each sum receives its cells
+// in that order, and the sums of one block do not depend on each other.
+void AddBlocks(const MeansWork& w, int d, long long from, StoredReal* sums) {
   const RealArray& cellArray = w.r.CellMeans[static_cast<size_t>(d)];
   if (cellArray.Count() < w.r.NCells) DynArrayIndexFault(w.r.NCells, cellArray.Count());
-  // Zero-based views: mean j (0..nMeans-1) of block q (0..nBlocks-1) is
+  // Zero-based views: mean j (0..NMeans-1) of block q (0..NBlocks-1) is
   // cell bases[q] + offsets[j]; PrepareSource keeps every such cell within
   // 0..NCells-1.
-  StoredReal* sums = w.Means.Data() + 1;
   const StoredReal* cells = cellArray.Data() + 1;
   const int32_t* offsets = w.Offsets.Data() + 1;
   const int32_t* bases = w.Bases.Data() + 1;
-  for (long long j = 0; j < nMeans; ++j) sums[j] = 0.0L;
-  // Blocks in increasing cell number: each sum receives its cells in that
-  // order, and the sums of one block do not depend on each other.
-  for (long long q = 0; q < nBlocks; ++q) {
+  const long long nMeans = w.NMeans;
+  for (long long q = from; q < w.NBlocks; ++q) {
     const StoredReal* block = cells + bases[q];
     for (long long j = 0; j < nMeans; ++j) sums[j] += block[offsets[j]];
   }
-  const long double averaged = static_cast<long double>(nBlocks);
+}
+
+}  // namespace
+
+void ShareSourceSums(MeansWork& w, long long budgetBytes) {
+  const DesignModel& m = w.m;
+  const int n = m.NFactors;
+  const long long nSources = w.r.NSources;
+  // Every source's means: the product over the factors of (levels + 1).
+  long long perDV = 0;
+  for (long long s = 1; s <= nSources; ++s) {
+    long long means = 1;
+    for (int k = 1; k <= n; ++k)
+      if ((s - 1) >> (k - 1) & 1) means *= m.FactorLevels[k];
+    perDV += (means + 1) * static_cast<long long>(sizeof(StoredReal));
+  }
+  const long long dvs = m.LastDV - m.FirstDV + 1;
+  w.SharedDVs = static_cast<int>(std::min<long long>(dvs, budgetBytes / std::max<long long>(1, perDV)));
+  if (w.SharedDVs == 0) return;
+  if (!PtrArAlloc(w.Shared, w.SharedDVs)) HaltNoMemory();
+  for (int i = 1; i <= w.SharedDVs; ++i)
+    if (!PtrArAlloc(w.Shared[i], nSources)) HaltNoMemory();
+  // Parents before children: a parent has one factor more, so a higher
+  // source number.
+  for (long long s = nSources; s >= 1; --s) {
+    PrepareSource(w, s);
+    const long long mask = s - 1;
+    int lacking = 0;  // the highest-numbered factor outside the source
+    for (int k = n; k >= 1 && lacking == 0; --k)
+      if (!(mask >> (k - 1) & 1)) lacking = k;
+    // The parent's means run over its factors, the lowest fastest: factor
+    // `lacking` moves in steps of `inner` (the means of the source's
+    // factors below it), the source's factors above it in steps of
+    // inner x its levels. The parent's means at level 1 of that factor are
+    // the sums of this source over the first blocks, those whose
+    // combination has level 1 of it.
+    long long inner = 1;
+    for (int k = 1; k < lacking; ++k)
+      if (mask >> (k - 1) & 1) inner *= m.FactorLevels[k];
+    const long long levels = lacking > 0 ? m.FactorLevels[lacking] : 1;
+    const long long outer = w.NMeans / inner;
+    const long long parent = lacking > 0 ? s + (1LL << (lacking - 1)) : 0;
+    for (int i = 1; i <= w.SharedDVs; ++i) {
+      RealArray& sums = w.Shared[i][s];
+      if (!RealArAlloc(sums, w.NMeans)) HaltNoMemory();
+      StoredReal* out = sums.Data() + 1;
+      long long from = 0;
+      if (parent > 0) {
+        const RealArray& up = w.Shared[i][parent];
+        if (up.Count() < w.NMeans * levels) DynArrayIndexFault(w.NMeans * levels, up.Count());
+        const StoredReal* in = up.Data() + 1;
+        for (long long hi = 0; hi < outer; ++hi)
+          for (long long lo = 0; lo < inner; ++lo) out[hi * inner + lo] = in[hi * inner * levels + lo];
+        from = w.NBlocks / levels;
+      } else {
+        for (long long j = 0; j < w.NMeans; ++j) out[j] = 0.0L;
+      }
+      AddBlocks(w, m.FirstDV + i - 1, from, out);
+    }
+  }
+}
+
+void ComputeSourceMeans(MeansWork& w, long long s, int d) {
+  if (w.Prepared != s) PrepareSource(w, s);
+  const long long nMeans = w.NMeans;
+  StoredReal* sums = w.Means.Data() + 1;
+  const int shared = d - w.m.FirstDV + 1;
+  if (shared <= w.SharedDVs) {
+    const RealArray& made = w.Shared[shared][s];
+    if (made.Count() < nMeans) DynArrayIndexFault(nMeans, made.Count());
+    for (long long j = 0; j < nMeans; ++j) sums[j] = made.Data()[j + 1];
+  } else {
+    for (long long j = 0; j < nMeans; ++j) sums[j] = 0.0L;
+    AddBlocks(w, d, 0, sums);
+  }
+  const long double averaged = static_cast<long double>(w.NBlocks);
   for (long long j = 0; j < nMeans; ++j) sums[j] = static_cast<long double>(sums[j]) / averaged;
 }
 

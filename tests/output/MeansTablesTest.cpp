@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "analysis/engine/Indexing.h"
@@ -113,7 +114,11 @@ TEST(MeansTables, OnlyPrintedSourcesGetATable) {
 
 TEST(MeansTables, OnePassMeansEqualMarginalMeansToTheLastBit) {
   // Values whose sums round differently in another order: every mean must
-  // be the very stored real that MarginalMean gives at the same levels.
+  // be the very stored real that MarginalMean gives at the same levels,
+  // whether its sums are made when written or ahead from the parent
+  // sources' sums. The 16 sources of this design hold 4 x 3 x 5 x 4 = 240
+  // means, 2048 bytes a DV with each table's unused element 0: the budgets
+  // share no DV, the first DV only, and both.
   OutputRun run;
   Build(run, {{"A", 3}, {"B", 2}, {"C", 4}, {"D", 3}}, 2, {"X", "Y"});
   std::vector<long double> x, y;
@@ -123,23 +128,28 @@ TEST(MeansTables, OnePassMeansEqualMarginalMeansToTheLastBit) {
   }
   SetCells(run, 1, x);
   SetCells(run, 2, y);
-  MeansWork w(run.m, run.r, run.t);
-  AllocateMeansWork(w);
-  for (int d = 1; d <= 2; ++d) {
-    for (long long s = 1; s <= run.r.NSources; ++s) {
-      ComputeSourceMeans(w, s, d);
-      MaskToVector(s - 1, run.m.NFactors, w.LevelVector);
-      int pos = 0;
-      for (int k = 1; k <= run.m.NFactors; ++k) w.SourceFactors[k] = w.LevelVector[k] ? k : 0;
-      for (int k = 1; k <= run.m.NFactors; ++k)
-        if (w.SourceFactors[k]) w.SourceFactors[++pos] = k;
-      for (int k = pos + 1; k <= run.m.NFactors; ++k) w.SourceFactors[k] = 0;
-      long long j = 0;
-      bool restart = true;
-      while (NextIndex(restart, run.m.NFactors, w.LevelVector, run.m.FactorLevels, w.SourceFactors)) {
-        const long double want =
-            MarginalMean(run.m.NFactors, w.LevelVector, run.m.FactorLevels, run.r.CellMeans[static_cast<size_t>(d)]);
-        ASSERT_EQ(static_cast<long double>(w.Means[++j]), want) << "DV " << d << " source " << s << " mean " << j;
+  for (const auto& [budget, sharedDVs] : {std::pair{0LL, 0}, {2048LL, 1}, {4095LL, 1}, {4096LL, 2}}) {
+    MeansWork w(run.m, run.r, run.t);
+    AllocateMeansWork(w);
+    ShareSourceSums(w, budget);
+    ASSERT_EQ(w.SharedDVs, sharedDVs) << "budget " << budget;
+    for (int d = 1; d <= 2; ++d) {
+      for (long long s = 1; s <= run.r.NSources; ++s) {
+        ComputeSourceMeans(w, s, d);
+        MaskToVector(s - 1, run.m.NFactors, w.LevelVector);
+        int pos = 0;
+        for (int k = 1; k <= run.m.NFactors; ++k)
+          if (w.LevelVector[k]) w.SourceFactors[++pos] = k;
+        for (int k = pos + 1; k <= run.m.NFactors; ++k) w.SourceFactors[k] = 0;
+        long long j = 0;
+        bool restart = true;
+        while (NextIndex(restart, run.m.NFactors, w.LevelVector, run.m.FactorLevels, w.SourceFactors)) {
+          const long double want = MarginalMean(run.m.NFactors, w.LevelVector, run.m.FactorLevels,
+                                                run.r.CellMeans[static_cast<size_t>(d)]);
+          ASSERT_EQ(static_cast<long double>(w.Means[++j]), want)
+              << "budget " << budget << " DV " << d << " source " << s << " mean " << j;
+        }
+        ASSERT_EQ(j, w.NMeans);
       }
     }
   }

@@ -230,9 +230,14 @@ void WriteSourceMeans(TextWriter& f, MeansWork& w, long long s) {
     if (perRow < count) f.Ln();
     const int width = w.t.DVColumnWidth[d];
     const int decimals = w.t.DVDecimals[d];
+    const StoredReal* means = w.Means.Data();
+    long long untilLineEnd = perRow;
     for (long long counter = 1; counter <= count; ++counter) {
-      WriteMean(f, w.Means[counter], width, decimals);
-      if (counter % perRow == 0) EndMeansLine(f, w.r, s, d, marksDone);
+      WriteMean(f, means[counter], width, decimals);
+      if (--untilLineEnd == 0) {
+        EndMeansLine(f, w.r, s, d, marksDone);
+        untilLineEnd = perRow;
+      }
     }
     if (s != 1 && count % perRow != 0) EndMeansLine(f, w.r, s, d, marksDone);
   }

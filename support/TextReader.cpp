@@ -255,7 +255,16 @@ bool ParseReal(std::string_view t, long double& value) {
 
 TextReader TextReader::Open(const std::string& path, std::string shownName) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) OpenError(shownName, errno);
+  if (fd < 0) {
+    int err = errno;
+    // A name whose folder does not exist is a path not found, not a file.
+    size_t slash = path.rfind('/');
+    struct stat dir;
+    if (err == ENOENT && slash != std::string::npos && slash > 0 &&
+        ::stat(path.substr(0, slash).c_str(), &dir) != 0)
+      err = ENOTDIR;
+    OpenError(shownName, err);
+  }
   struct stat st;
   if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
     ::close(fd);

@@ -321,6 +321,9 @@ TEST(TextReader, MissingFileIsRunTimeError2) {
   auto got = testutil::CaptureRun([&] { TextReader::Open(dir.File("NONE.RPT"), "NONE.RPT"); });
   EXPECT_EQ(got.code, 2);
   EXPECT_EQ(got.err, "QuorvB: NONE.RPT: file not found (run-time error 2)\n");
+  auto noFolder = testutil::CaptureRun([&] { TextReader::Open(dir.File("nodir/X.RPT"), "nodir\\X.RPT"); });
+  EXPECT_EQ(noFolder.code, 3);
+  EXPECT_EQ(noFolder.err, "QuorvB: nodir\\X.RPT: path not found (run-time error 3)\n");
 }
 
 }  // namespace

@@ -215,7 +215,7 @@ bool FloatDigitsExact(long double mag, char digits[15], int& k) {
       continue;
     }
     if (t < kPow10[14]) return false;  // the estimate is never too high; kept safe
-    U128 q;
+    U128 q = 0;
     RoundScaled(scaled, shift, q);
     if (q == kPow10[15]) {  // 9.99999999999999|5 and above carry
       std::memcpy(digits, "100000000000000", 15);
@@ -273,9 +273,11 @@ void FloatDigitsPrinted(long double mag, char digits[15], int& k) {
   k = std::atoi(s.c_str() + e + 1);
   std::string mant = s.substr(0, 1) + s.substr(2, e - 2);  // all digits
   std::string first = mant.substr(0, 15);
-  if (mant[15] >= '5' && IncrementDigits(first)) {
-    first = "1" + first.substr(0, 14);
+  if (mant[15] >= '5' && IncrementDigits(first)) {  // all nines carried: 1.000...
+    digits[0] = '1';
+    std::memset(digits + 1, '0', 14);
     ++k;
+    return;
   }
   std::memcpy(digits, first.data(), 15);
 }

@@ -1,12 +1,11 @@
 #include "ptable/Collator.h"
 
-#include <exception>
-#include <new>
 
 #include "ptable/FileMatch.h"
 #include "ptable/PTableWriter.h"
 #include "ptable/ResultsReader.h"
 #include "support/Console.h"
+#include "support/RunProgram.h"
 #include "support/FileNames.h"
 #include "support/Halts.h"
 #include "support/Stop.h"
@@ -132,33 +131,6 @@ int RunTallon(const std::vector<std::string>& args) {
 }
 
 int TallonMain(int argc, char** argv) {
-  SetProgramName("Tallon");
-  std::vector<std::string> args(argv + 1, argv + argc);
-  // "--help" or "--version" alone; with another argument it is a file name.
-  if (args.size() == 1 && (args[0] == "--help" || args[0] == "--version")) {
-    if (args[0] == "--help") {
-      ShowHelp();
-    } else {
-      ShowVersion();
-    }
-    Con().Flush();
-    return 0;
-  }
-  int code;
-  try {
-    code = RunTallon(args);
-  } catch (const RunStop& stop) {
-    code = stop.code;
-  } catch (const std::bad_alloc&) {
-    try {
-      HaltWithReason("not enough RAM available.");
-    } catch (const RunStop& stop) {
-      code = stop.code;
-    }
-  } catch (const std::exception& e) {
-    Con().ErrLn(std::string("Tallon: internal error: ") + e.what());
-    code = 1;
-  }
-  Con().Flush();
-  return code;
+  return RunProgram("Tallon", argc, argv,
+                     {RunTallon, [] { HaltWithReason("not enough RAM available."); }, ShowHelp, ShowVersion});
 }

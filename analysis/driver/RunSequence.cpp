@@ -1,7 +1,5 @@
 #include "analysis/driver/RunSequence.h"
 
-#include <exception>
-#include <new>
 
 #include "analysis/design/CommentLines.h"
 #include "analysis/design/DataHeader.h"
@@ -16,6 +14,7 @@
 #include "probability/LibraryStart.h"
 #include "support/Banner.h"
 #include "support/Console.h"
+#include "support/RunProgram.h"
 #include "support/FileNames.h"
 #include "support/Halts.h"
 #include "support/Stop.h"
@@ -194,35 +193,5 @@ int RunQuorvB(const std::vector<std::string>& args) {
 }
 
 int QuorvBMain(int argc, char** argv) {
-  SetProgramName("QuorvB");
-  std::vector<std::string> args(argv + 1, argv + argc);
-  // "--help" or "--version" alone; with other arguments it is a file name.
-  if (args.size() == 1 && (args[0] == "--help" || args[0] == "--version")) {
-    if (args[0] == "--help") {
-      ShowHelp();
-    } else {
-      ShowVersion();
-    }
-    Con().Flush();
-    return 0;
-  }
-  int code;
-  try {
-    code = RunQuorvB(args);
-  } catch (const RunStop& stop) {
-    code = stop.code;
-  } catch (const std::bad_alloc&) {
-    try {
-      HaltNoMemory();
-    } catch (const RunStop& stop) {
-      code = stop.code;
-    } catch (...) {
-      code = 1;
-    }
-  } catch (const std::exception& e) {
-    Con().ErrLn(std::string("QuorvB: internal error: ") + e.what());
-    code = 1;
-  }
-  Con().Flush();
-  return code;
+  return RunProgram("QuorvB", argc, argv, {RunQuorvB, [] { HaltNoMemory(); }, ShowHelp, ShowVersion});
 }

@@ -7,6 +7,7 @@
 
 #include "analysis/engine/Indexing.h"
 #include "analysis/output/MeansTables.h"
+#include "tests/common/TestUtil.h"
 #include "tests/output/OutputFixture.h"
 
 namespace {
@@ -153,6 +154,63 @@ TEST(MeansTables, OnePassMeansEqualMarginalMeansToTheLastBit) {
       }
     }
   }
+}
+
+TEST(MeansTables, SumsRoundLikeStoredRealsAtEveryBoundary) {
+  // Two means of 2 A, each the sum of a cell with A's level at B 1 and at
+  // B 2, halved: the two sums of one step are added side by side. Each row
+  // is a pair of stored reals and their sum rounded to the stored 40 bits
+  // (ties away from zero) from the exact sum; rows run in both means, next
+  // to every other row. When the exponents differ by 13 or more the double
+  // sum can round to a halfway point that the exact sum lies below; an
+  // exponent difference of 12 keeps the double sum exact.
+  struct Row {
+    long double first, second, sum;
+  };
+  const long double p = 0x1p-39L;  // the stored step between 1 and 2
+  const std::vector<Row> rows = {
+      {1 + p, 1, 2 + 2 * p},                                        // a tie, rounded away from zero
+      {-1 - p, -1, -2 - 2 * p},                                      // and below zero
+      {2 - p, 0x1p-13L + 2 * p - 0x1p-52L, 2 + 0x1p-13L},            // 13 apart, just below a tie
+      {-2 + p, -0x1p-13L - 2 * p + 0x1p-52L, -2 - 0x1p-13L},         // the same below zero
+      {1, 0x1p-12L * (1 + p), 1 + 0x1p-12L},                         // 12 apart, exact, rounded down
+      {1, 0x1p-30L, 1 + 0x1p-30L},                                   // far apart
+      {0, 3, 3},                                                     // zero
+      {5, -5, 0},                                                    // a zero sum
+      {0, 0, 0},
+      {0x1p-13L + 2 * p - 0x1p-52L, 2 - p, 2 + 0x1p-13L},            // the larger one added second
+      {-0x1p-13L - 2 * p + 0x1p-52L, -2 + p, -2 - 0x1p-13L},
+      {0x1p-127L, -0x1p-127L * (1 - p), 0},                          // below the stored range: zero
+      {0x1p-127L, -0x1p-128L * 1.5L, 0},                             // 2^-129, just below it: zero
+      {0x1p-127L, -0x1p-128L, 0x1p-128L},                            // its least magnitude
+      {0x1p125L * 1.5L, 0x1p125L * 1.5L, 0x1p126L * 1.5L},           // near its top
+  };
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const Row& one = rows[i];
+    const Row& two = rows[(i + 3) % rows.size()];
+    OutputRun run;
+    Build(run, {{"A", 2}, {"B", 2}}, 0, {"X"});
+    SetCells(run, 1, {one.first, two.first, one.second, two.second});  // A fastest
+    MeansWork w(run.m, run.r, run.t);
+    AllocateMeansWork(w);
+    ComputeSourceMeans(w, 2, 1);
+    EXPECT_EQ(static_cast<long double>(w.Means[1]), StoredReal(one.sum / 2).Value()) << "row " << i;
+    EXPECT_EQ(static_cast<long double>(w.Means[2]), StoredReal(two.sum / 2).Value()) << "row " << (i + 3) % rows.size();
+  }
+}
+
+TEST(MeansTables, ASumBeyondTheStoredRangeStopsTheRun) {
+  // 2^127 (after rounding) is beyond the largest stored real: run-time
+  // error 205, as for any stored real.
+  const long double p = 0x1p-39L;
+  OutputRun run;
+  Build(run, {{"A", 2}, {"B", 2}}, 0, {"X"});
+  SetCells(run, 1, {0x1p126L, 0x1p126L, 0x1p126L * (1 - p / 2), 0x1p126L * (1 - p / 2)});  // a tie below 2^127
+  MeansWork w(run.m, run.r, run.t);
+  AllocateMeansWork(w);
+  const testutil::Captured c = testutil::CaptureRun([&] { ComputeSourceMeans(w, 2, 1); });
+  EXPECT_GT(c.code, 0) << c.err;
+  EXPECT_NE(c.err.find("run-time error 205"), std::string::npos) << c.err;
 }
 
 TEST(MeansTables, MeanField) {

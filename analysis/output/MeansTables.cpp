@@ -110,10 +110,14 @@ static_assert(sizeof(StoredReal) == sizeof(double) && std::is_standard_layout_v<
   const __m128i ea = _mm_and_si128(_mm_srli_epi64(_mm_castpd_si128(a), 52), exponentMask);
   const __m128i ec = _mm_and_si128(_mm_srli_epi64(_mm_castpd_si128(c), 52), exponentMask);
   const __m128i ed = _mm_and_si128(_mm_srli_epi64(_mm_castpd_si128(d), 52), exponentMask);
-  const __m128i gap = _mm_sub_epi32(ea, ec);  // -2047..2047
-  const __m128i near = _mm_and_si128(_mm_cmpgt_epi32(gap, _mm_set1_epi32(-13)), _mm_cmpgt_epi32(_mm_set1_epi32(13), gap));
-  const __m128i inRange = _mm_and_si128(_mm_cmpgt_epi32(ed, _mm_set1_epi32(1023 - 128 - 1)),
-                                        _mm_cmpgt_epi32(_mm_set1_epi32(1023 + 127 - 1), ed));
+  // lo <= x < lo + n as the unsigned x - lo < n, compared signed with both
+  // sides moved down by 2^31: one comparison each. The exponents' gap
+  // -12..12, the sum's biased exponent 895..1148 (2^-128 up to 2^127).
+  const auto below = [](int32_t n) { return _mm_set1_epi32(static_cast<int32_t>(0x80000000u + n)); };
+  const __m128i gap = _mm_add_epi32(_mm_sub_epi32(ea, ec), below(12));
+  const __m128i near = _mm_cmplt_epi32(gap, below(25));
+  const __m128i place = _mm_add_epi32(ed, below(-(1023 - 128)));
+  const __m128i inRange = _mm_cmplt_epi32(place, below(254));
   const int verdicts = _mm_movemask_ps(_mm_castsi128_ps(_mm_and_si128(near, inRange)));
   if ((verdicts & 5) == 5) [[likely]] {  // the low halves of both lanes
     const __m128i rounded = _mm_and_si128(_mm_add_epi64(_mm_castpd_si128(d), _mm_set1_epi64x(0x1000)),

@@ -155,13 +155,56 @@ void AddBlocks(const MeansWork& w, int d, long long from, StoredReal* sums) {
 
 }  // namespace
 
+namespace {
+
+// Whether the sums of source s are kept: only a source with the
+// highest-numbered factor can be a parent (a source lacking it has that
+// factor's source as its parent); the others make their sums when written.
+bool Kept(const DesignModel& m, long long s) { return m.NFactors == 0 || ((s - 1) >> (m.NFactors - 1) & 1) != 0; }
+
+// out[0..NMeans-1] := the sums of the prepared source s for shared DV
+// number i: its parent's kept sums over the first blocks, those with level
+// 1 of the parent's extra factor, then the other blocks' cells added; the
+// source of every factor (no parent) from zero.
+void MakeSums(const MeansWork& w, int i, long long s, StoredReal* out) {
+  const DesignModel& m = w.m;
+  const long long mask = s - 1;
+  int lacking = 0;  // the highest-numbered factor outside the source
+  for (int k = m.NFactors; k >= 1 && lacking == 0; --k)
+    if (!(mask >> (k - 1) & 1)) lacking = k;
+  long long from = 0;
+  if (lacking == 0) {
+    for (long long j = 0; j < w.NMeans; ++j) out[j] = 0.0L;
+  } else {
+    // The parent's means run over its factors, the lowest fastest: factor
+    // `lacking` moves in steps of `inner` (the means of the source's
+    // factors below it), the source's factors above it in steps of inner x
+    // its levels.
+    long long inner = 1;
+    for (int k = 1; k < lacking; ++k)
+      if (mask >> (k - 1) & 1) inner *= m.FactorLevels[k];
+    const long long levels = m.FactorLevels[lacking];
+    const long long outer = w.NMeans / inner;
+    const RealArray& up = w.Shared[i][s + (1LL << (lacking - 1))];
+    if (up.Count() < w.NMeans * levels) DynArrayIndexFault(w.NMeans * levels, up.Count());
+    const StoredReal* in = up.Data() + 1;
+    for (long long hi = 0; hi < outer; ++hi)
+      for (long long lo = 0; lo < inner; ++lo) out[hi * inner + lo] = in[hi * inner * levels + lo];
+    from = w.NBlocks / levels;
+  }
+  AddBlocks(w, m.FirstDV + i - 1, from, out);
+}
+
+}  // namespace
+
 void ShareSourceSums(MeansWork& w, long long budgetBytes) {
   const DesignModel& m = w.m;
   const int n = m.NFactors;
   const long long nSources = w.r.NSources;
-  // Every source's means: the product over the factors of (levels + 1).
+  // The kept sources' means (each with the unused element 0).
   long long perDV = 0;
   for (long long s = 1; s <= nSources; ++s) {
+    if (!Kept(m, s)) continue;
     long long means = 1;
     for (int k = 1; k <= n; ++k)
       if ((s - 1) >> (k - 1) & 1) means *= m.FactorLevels[k];
@@ -176,39 +219,12 @@ void ShareSourceSums(MeansWork& w, long long budgetBytes) {
   // Parents before children: a parent has one factor more, so a higher
   // source number.
   for (long long s = nSources; s >= 1; --s) {
+    if (!Kept(m, s)) continue;
     PrepareSource(w, s);
-    const long long mask = s - 1;
-    int lacking = 0;  // the highest-numbered factor outside the source
-    for (int k = n; k >= 1 && lacking == 0; --k)
-      if (!(mask >> (k - 1) & 1)) lacking = k;
-    // The parent's means run over its factors, the lowest fastest: factor
-    // `lacking` moves in steps of `inner` (the means of the source's
-    // factors below it), the source's factors above it in steps of
-    // inner x its levels. The parent's means at level 1 of that factor are
-    // the sums of this source over the first blocks, those whose
-    // combination has level 1 of it.
-    long long inner = 1;
-    for (int k = 1; k < lacking; ++k)
-      if (mask >> (k - 1) & 1) inner *= m.FactorLevels[k];
-    const long long levels = lacking > 0 ? m.FactorLevels[lacking] : 1;
-    const long long outer = w.NMeans / inner;
-    const long long parent = lacking > 0 ? s + (1LL << (lacking - 1)) : 0;
     for (int i = 1; i <= w.SharedDVs; ++i) {
       RealArray& sums = w.Shared[i][s];
       if (!RealArAlloc(sums, w.NMeans)) HaltNoMemory();
-      StoredReal* out = sums.Data() + 1;
-      long long from = 0;
-      if (parent > 0) {
-        const RealArray& up = w.Shared[i][parent];
-        if (up.Count() < w.NMeans * levels) DynArrayIndexFault(w.NMeans * levels, up.Count());
-        const StoredReal* in = up.Data() + 1;
-        for (long long hi = 0; hi < outer; ++hi)
-          for (long long lo = 0; lo < inner; ++lo) out[hi * inner + lo] = in[hi * inner * levels + lo];
-        from = w.NBlocks / levels;
-      } else {
-        for (long long j = 0; j < w.NMeans; ++j) out[j] = 0.0L;
-      }
-      AddBlocks(w, m.FirstDV + i - 1, from, out);
+      MakeSums(w, i, s, sums.Data() + 1);
     }
   }
 }
@@ -218,10 +234,12 @@ void ComputeSourceMeans(MeansWork& w, long long s, int d) {
   const long long nMeans = w.NMeans;
   StoredReal* sums = w.Means.Data() + 1;
   const int shared = d - w.m.FirstDV + 1;
-  if (shared <= w.SharedDVs) {
+  if (shared <= w.SharedDVs && Kept(w.m, s)) {
     const RealArray& made = w.Shared[shared][s];
     if (made.Count() < nMeans) DynArrayIndexFault(nMeans, made.Count());
     for (long long j = 0; j < nMeans; ++j) sums[j] = made.Data()[j + 1];
+  } else if (shared <= w.SharedDVs) {
+    MakeSums(w, shared, s, sums);
   } else {
     for (long long j = 0; j < nMeans; ++j) sums[j] = 0.0L;
     AddBlocks(w, d, 0, sums);

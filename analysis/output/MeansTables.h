@@ -50,23 +50,24 @@ struct MeansWork {
   long long Prepared = 0;  // the source Offsets and Bases describe (0: none)
   long long NMeans = 0;
   long long NBlocks = 0;
-  // Shared[i][s][1..means of s]: the sums (before averaging) of every
-  // source's means for DV FirstDV + i - 1, for the first SharedDVs DVs; the
-  // other DVs' sums are made when they are written.
+  // Shared[i][s][1..means of s]: the sums (before averaging) of the means
+  // of source s for DV FirstDV + i - 1, for the first SharedDVs DVs and the
+  // sources ShareSourceSums keeps; the other sums are made when written.
   DynArray<DynArray<RealArray>> Shared;
   int SharedDVs = 0;
 };
 // Allocates the working arrays of `w` (HaltNoMemory when refused).
 void AllocateMeansWork(MeansWork& w);
 
-// Makes the sums of every source's means ahead, for as many DVs (from the
-// first) as `budgetBytes` holds, each source's sums from the half (or
-// 1/levels) of its cells that its parent source already summed: the source
-// with one factor more, the highest-numbered factor it lacks. Those cells
-// start every one of its sums, in the same order, so the sums are the very
-// same stored reals; the source's remaining cells are then added to them.
-// For 12 two-level factors that halves the additions. HaltNoMemory when
-// the memory is refused.
+// Makes the sums of the sources' means ahead, for as many DVs (from the
+// first) as `budgetBytes` holds. A source's sums start from its parent's:
+// the parent (the source with one factor more, the highest-numbered one it
+// lacks) summed the same first cells, in the same order, into its means at
+// level 1 of that factor, so they are the very same stored reals; the
+// source's remaining cells are then added. For two-level factors that
+// halves the additions. Only the sources with the highest-numbered factor
+// are kept (the others are no one's parent and make their sums from their
+// parent's when written). HaltNoMemory when the memory is refused.
 void ShareSourceSums(MeansWork& w, long long budgetBytes);
 
 // Fills w.Means[1..cells of s] with the marginal means of source s for DV d,

@@ -245,7 +245,16 @@ void ComputeSourceMeans(MeansWork& w, long long s, int d) {
     AddBlocks(w, d, 0, sums);
   }
   const long double averaged = static_cast<long double>(w.NBlocks);
-  for (long long j = 0; j < nMeans; ++j) sums[j] = static_cast<long double>(sums[j]) / averaged;
+  if ((w.NBlocks & (w.NBlocks - 1)) == 0) {
+    // Dividing by a power of two (at most 2^14 cells averaged) only moves
+    // the exponent of a stored real, exactly even in a double: the same
+    // quotient, then rounded as any stored real (that only matters below
+    // the stored range).
+    const double scale = 1.0 / static_cast<double>(w.NBlocks);
+    for (long long j = 0; j < nMeans; ++j) sums[j] = static_cast<long double>(sums[j].Raw() * scale);
+  } else {
+    for (long long j = 0; j < nMeans; ++j) sums[j] = static_cast<long double>(sums[j]) / averaged;
+  }
 }
 
 void WriteMeansHeading(TextWriter& f, MeansWork& w, long long s) {

@@ -23,8 +23,7 @@ void AllocateMeansWork(MeansWork& w) {
 
 namespace {
 
-// The memory for sums made ahead: enough for several DVs of 12 two-level
-// factors (4.3 MB a DV).
+// The memory for sums made ahead: for 12 two-level factors 2.8 MB a DV.
 constexpr long long kSharedSumsBudget = 32LL << 20;
 
 }  // namespace
@@ -81,10 +80,6 @@ void PrepareSource(MeansWork& w, long long s) {
   w.NBlocks = nBlocks;
   w.Prepared = s;
 }
-
-}  // namespace
-
-namespace {
 
 #if defined(__SSE2__)
 static_assert(sizeof(StoredReal) == sizeof(double) && std::is_standard_layout_v<StoredReal>,

@@ -56,6 +56,7 @@ struct MeansWork {
   DynArray<DynArray<RealArray>> Shared;
   int SharedDVs = 0;
 };
+
 // Allocates the working arrays of `w` (HaltNoMemory when refused).
 void AllocateMeansWork(MeansWork& w);
 

@@ -52,6 +52,11 @@ header_then full_one_level "2 3 1" "$d/design/design_full_one_level_factors.LGF"
 header_then short_example "2 3 2" "$d/design/design_short_example.LGF"
 header_then short_layout_records "2 3 2" "$d/design/design_short_layout_records.LGF"
 header_then empty_design "2 3 2" /dev/null
+# Designs of many within cells.
+wide7='D\n1\nGROUP 2\nByGroup: 0\n7\nA 2\nB 2\nC 2\nD 2\nE 2\nF 2\nG 2\nDVs\nY\n-\n'
+grid='D\n0\nByGroup: 0\n5\nP 3\nQ 3\nR 3\nS 3\nT 3\nDVs\nY1\nY2 LNX\n-\n'
+printf " 2 128 1\n\f$wide7" > "$dr/wide7"
+printf " 1 243 2\n\f$grid" > "$dr/grid"
 
 # --- data_reader: one digit choosing the fixed design (the list in
 # fuzz/harness/DataReaderHarness.h), then a data file.
@@ -82,3 +87,11 @@ gen() {  # gen SUBJECTS LINES VALUES SEED
 }
 { printf '6* blocks of four subjects, two groups\n 2 3 2\n'; gen 8 3 2 6; } > "$da/short_layout_records"
 { printf '7 3 6 1\n'; gen 6 6 1 7; } > "$da/anova_definition"
+{ printf ': 2 128 1\n'; gen 4 128 1 10; } > "$da/wide7"
+{ printf '; 1 243 2\n'; gen 3 243 2 11; } > "$da/grid"
+# The same files moved to straddle the end of the reader's first block
+# (a capital letter chooses the design, the next byte how far back).
+{ printf 'A\005'; cat "$ex/MIXED.RPT"; } > "$da/mixed_at_block_end"
+{ printf 'BP'; cat "$ex/PRIMING.RPT"; } > "$da/priming_at_block_end"
+{ printf 'C\377'; cat "$ex/RECALL.RPT"; } > "$da/recall_at_block_end"
+{ printf 'K '; gen 4 128 1 10 | sed '1i\ 2 128 1'; } > "$da/wide7_at_block_end"

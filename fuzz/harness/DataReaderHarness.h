@@ -1,11 +1,12 @@
 // Fuzz harness of the data-file reader: the input's first byte chooses one
 // of the fixed valid designs below ('0' + its index, taken modulo their
-// number); the rest is the data file (comment lines, header, records). The
-// data file is written into the scratch folder and read from there as a
-// real run reads it, with the whole sequence of the analysis program from
-// the data header to the results files.
+// number); the rest is the data file (comment lines, header, records). A
+// capital letter ('A' + index) instead puts the data file behind comment
+// lines so that it straddles the end of the reader's first block (see
+// FuzzDataReader). The analysis program runs on the two files.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -19,8 +20,10 @@ namespace fuzzharness {
 // Designs that cover the engine's paths: between and within factors,
 // subjects in blocks, transformations before and after translation, group
 // codes that merge groups, translation records of both kinds, a split
-// within factor, designs without between or without within factors.
-inline constexpr std::array<std::string_view, 10> kFixedDesigns = {
+// within factor, designs without between or without within factors, and
+// two designs of many within cells (the engine's sums of squares take
+// another way above 4096 additions per subject).
+inline constexpr std::array<std::string_view, 12> kFixedDesigns = {
     // 0: MIXED
     R"(* Spatial cueing: younger and older adults
 * Between: AGE (1 younger, 2 older), 8 subjects each, in blocks
@@ -227,20 +230,85 @@ RT
 ACC
 -
 )",
+    // 10: seven two-level within factors, two groups
+    R"(* 128 within cells
+D
+1
+GROUP 2
+ByGroup: 0
+7
+A 2
+B 2
+C 2
+D 2
+E 2
+F 2
+G 2
+DVs
+Y
+-
+)",
+    // 11: five three-level within factors, two DVs, no groups
+    R"(* 243 within cells, two DVs
+D
+0
+ByGroup: 0
+5
+P 3
+Q 3
+R 3
+S 3
+T 3
+DVs
+Y1
+Y2 LNX
+-
+)",
 };
 
+// The data file's reader takes the file in blocks of this size; inputs that
+// ask for it are moved to straddle the first block's end.
+inline constexpr size_t kReaderBlock = 65536;
+
+// Comment lines of `length` bytes in all (at least 2).
+inline std::string CommentPadding(size_t length) {
+  std::string pad;
+  while (length > 0) {
+    const size_t line = std::min<size_t>(length, 100);
+    if (line >= 2) {
+      pad.append(line - 1, '*');
+      pad += '\n';
+    } else {
+      pad.back() = '*';
+      pad += '\n';
+    }
+    length -= line;
+  }
+  return pad;
+}
+
 inline int FuzzDataReader(const uint8_t* data, size_t size) {
-  const ScratchFolder& dir = Scratch();
-  dir.Clear();
+  Scratch().Clear();
   std::string_view input = AsText(data, size);
   size_t choice = 0;
+  std::string file;
   if (!input.empty()) {
-    choice = static_cast<unsigned char>(input[0] - '0') % kFixedDesigns.size();
+    const unsigned char c = static_cast<unsigned char>(input[0]);
     input.remove_prefix(1);
+    if (c >= 'A' && c <= 'Z') {
+      // A letter: the design 'A' + index, and the next byte d puts the rest
+      // of the input at d + 1 bytes before the end of the reader's first
+      // block, behind comment lines.
+      choice = static_cast<size_t>(c - 'A') % kFixedDesigns.size();
+      const size_t back = input.empty() ? 1 : static_cast<unsigned char>(input[0]) + 1;
+      if (!input.empty()) input.remove_prefix(1);
+      file = CommentPadding(kReaderBlock - back);
+    } else {
+      choice = static_cast<unsigned char>(c - '0') % kFixedDesigns.size();
+    }
   }
-  const std::string dataPath = dir.File("FUZZ.RPT");
-  WriteBytes(dataPath, input);
-  RunQuietly("QuorvB", [&] { RunAnalysisSequence(dataPath, kFixedDesigns[choice], /*generateRecords=*/false); });
+  file.append(input);
+  RunQuietly("QuorvB", [&] { RunAnalysisProgram(file, kFixedDesigns[choice]); });
   return 0;
 }
 

@@ -1,9 +1,7 @@
-// The analysis program's sequence for the fuzz harnesses, from the data
-// file's header to the two results files, in the order of a real run: data
-// header and its summary, design file (full or short form), work tables,
-// the check of the design against the data, the analysis over the records,
-// the decimals of the means, the results files. Everything is written into
-// the harness's scratch folder.
+// The analysis program's run for the fuzz harnesses: the data file and the
+// design file are written into the harness's scratch folder and the program's
+// whole run goes over them (RunQuorvB with the two names), so that every
+// step a real run takes, up to the two results files, sees the input.
 #pragma once
 
 #include <algorithm>
@@ -14,28 +12,32 @@
 #include "analysis/design/DataHeader.h"
 #include "analysis/design/DesignFile.h"
 #include "analysis/design/DesignModel.h"
+#include "analysis/driver/RunSequence.h"
 #include "analysis/driver/WorkArrays.h"
 #include "analysis/engine/AnovaWork.h"
 #include "analysis/engine/EngineResults.h"
-#include "analysis/engine/Reports.h"
-#include "analysis/engine/RunAnova.h"
-#include "analysis/engine/SubjectReader.h"
-#include "analysis/output/PrintSelection.h"
-#include "analysis/output/ResultsFiles.h"
 #include "fuzz/harness/FuzzCommon.h"
-#include "probability/LibraryStart.h"
-#include "support/Halts.h"
 #include "support/TextReader.h"
 
 namespace fuzzharness {
 
+// Writes FUZZ.RPT and FUZZ.LGF into the scratch folder and runs the analysis
+// program on them. Stops of the run leave as RunStop.
+inline void RunAnalysisProgram(std::string_view dataFile, std::string_view designFile) {
+  const ScratchFolder& dir = Scratch();
+  const std::string dataPath = dir.File("FUZZ.RPT");
+  const std::string designPath = dir.File("FUZZ.LGF");
+  WriteBytes(dataPath, dataFile);
+  WriteBytes(designPath, designFile);
+  RunQuorvB({dataPath, designPath});
+}
+
 // Records that fit a design: `subjects` records of LinesPerSubject lines of
 // DVsPerLine values, every line beginning with a blank, all values strictly
 // between 0 and 1 (inside the domain of every transformation) and varying
-// from subject to subject and position to position. The text starts with a
-// line end: it continues the header's line.
+// from subject to subject and position to position.
 inline std::string MakeRecords(const DesignModel& m, long long subjects) {
-  std::string text = "\n";
+  std::string text;
   for (long long s = 1; s <= subjects; ++s) {
     for (int l = 1; l <= m.LinesPerSubject; ++l) {
       for (int d = 1; d <= m.DVsPerLine; ++d) {
@@ -53,50 +55,38 @@ inline std::string MakeRecords(const DesignModel& m, long long subjects) {
 // design that needs more is only read and checked.
 inline constexpr long long kMaxGeneratedValues = 20000;
 
-// Runs the sequence with the data file `dataPath` (already written) and the
-// design text `design`. With `generateRecords`, the data file gives only its
-// header and the records come from MakeRecords (two subjects per group, or
-// the blocks of the design's grouping). Stops of the run leave as RunStop.
-inline void RunAnalysisSequence(const std::string& dataPath, std::string_view design, bool generateRecords) {
-  static bool started = false;
-  if (!started) {
-    zarnel::StartProbabilityModules();
-    started = true;
-  }
+// The readers' part of a run over the head of a data file (`head`: comment
+// lines and the three-number header) and a design file, up to the check of
+// the design against the data. Returns the model when the design fits;
+// stops of the run leave as RunStop.
+inline DesignModel ReadAndCheckDesign(std::string_view head, std::string_view designFile) {
   const ScratchFolder& dir = Scratch();
-  SetErrorFileArguments({dir.File("FUZZ")});
-
+  const std::string headPath = dir.File("HEAD.RPT");
+  const std::string designPath = dir.File("FUZZ.LGF");
+  WriteBytes(headPath, head);
+  WriteBytes(designPath, designFile);
   DesignModel m;
   DisplayTables display;
   EngineResults r;
   InitRun(m, display, r);
-
-  TextReader data = TextReader::Open(dataPath, "FUZZ.RPT");
+  TextReader data = TextReader::Open(headPath, "FUZZ.RPT");
   CommentStore comments;
   ReadDataHeader(data, m, comments);
-  AddHeaderSummary(m, comments);
-  const std::string designText(design);
-  ReadDesign([&designText] { return TextReader::FromString(designText, "FUZZ.LGF"); }, m, comments);
-
+  ReadDesign([&designPath] { return TextReader::Open(designPath, "FUZZ.LGF"); }, m, comments);
   AnovaWork work;
   SetUpWorkArrays(m, r, work);
-  if (std::string reason = CheckDesignAgainstData(m); !reason.empty()) ReportDesignMismatch(reason);
+  if (!CheckDesignAgainstData(m).empty()) StopRun(1);
+  return m;
+}
 
-  if (generateRecords) {
-    const long long perGroup = m.ByGroupOn && m.ByGroup > 0 ? m.ByGroup : 2;
-    const long long subjects = static_cast<long long>(m.NGroups) * perGroup;
-    const long long values = subjects * m.LinesPerSubject * std::max(m.DVsPerLine, 1);
-    if (values > kMaxGeneratedValues) return;
-    data = TextReader::FromString(MakeRecords(m, subjects), "FUZZ.RPT");
-  }
-  SkipToDataLine(data, work.Scan);
-  RunAnova(m, r, work, data);
-  data = TextReader();
-  ComputeDVDecimals(m, r, display);
-
-  OutputSettings settings;
-  WriteAnovaResultsFile(dir.File("FUZZ.FPR"), m, comments, r, display, settings);
-  WriteSecondResultsFile(dir.File("FUZZ.FBK"), m, comments, r);
+// The number of records MakeRecords writes for the design harness: two
+// subjects per group, or the design's blocks of subjects; 0 when that makes
+// more than kMaxGeneratedValues values.
+inline long long GeneratedSubjects(const DesignModel& m) {
+  const long long perGroup = m.ByGroupOn && m.ByGroup > 0 ? m.ByGroup : 2;
+  const long long subjects = static_cast<long long>(std::max(m.NGroups, 1)) * perGroup;
+  const long long values = subjects * std::max(m.LinesPerSubject, 1) * std::max(m.DVsPerLine, 1);
+  return values > kMaxGeneratedValues ? 0 : subjects;
 }
 
 }  // namespace fuzzharness

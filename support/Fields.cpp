@@ -1,5 +1,6 @@
 #include "support/Fields.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -153,6 +154,98 @@ char* DigitsBackward(U128 q, int minDigits, char* end) {
   return p;
 }
 
+// --- the fixed field of a double, the means tables' case ---------------------
+//
+// Most fixed fields hold a stored real (40 significant bits) with a few
+// decimals. For a double d with b significant bits, |d| x 10^D =
+// |d| x 5^D x 2^D has at most b + bits(5^D) significant bits, so when that is
+// at most 53 the double product is exact; below 2^52 its integer part and
+// fraction are exact too, and rounding looks at the fraction alone.
+
+// 10^D as doubles (exact up to 10^22) and the bit length of 5^D.
+constexpr double kPow10Double[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int kPow5Bits[23] = {0, 3, 5, 7, 10, 12, 14, 17, 19, 21, 24, 26, 28, 31, 33, 35, 38, 40, 42, 45, 47, 49, 52};
+
+// Writes exactly `n` decimal digits of v (leading zeros) ending just before
+// `end`, two at a time; v must be below 10^n.
+inline void DigitsExactly(uint64_t v, int n, char* end) {
+  for (; n >= 2; n -= 2) {
+    end -= 2;
+    std::memcpy(end, kDigitPairs + 2 * (v % 100), 2);
+    v /= 100;
+  }
+  if (n == 1) end[-1] = static_cast<char>('0' + v);
+}
+
+// The number of decimal digits of v (1 for zero): from its bit length,
+// log10(2) ~ 1233 / 4096, then one comparison.
+inline int DecimalLength(uint64_t v) {
+  const int t = (64 - __builtin_clzll(v | 1)) * 1233 >> 12;
+  return t - ((v | 1) < kPow10[t] ? 1 : 0) + 1;
+}
+
+// The fixed field of a value that is a double with few enough significant
+// bits (see above); false, nothing appended, for any other value.
+bool AppendFixedDouble(std::string& out, long double value, int width, int decimals) {
+  if (decimals > 22) return false;
+  const double d = static_cast<double>(value);
+  if (static_cast<long double>(d) != value) return false;  // more than a double's bits
+  uint64_t bits;
+  std::memcpy(&bits, &d, 8);
+  const uint64_t mag = bits & ~(uint64_t{1} << 63);
+  uint64_t q = 0;
+  if (mag != 0) {
+    if ((mag >> 52) == 0) return false;  // subnormal
+    const int significant = 53 - __builtin_ctzll(mag | (uint64_t{1} << 52));
+    if (significant + kPow5Bits[decimals] > 53) return false;
+    const double y = std::fabs(d) * kPow10Double[decimals];  // exact
+    if (!(y < 0x1p52)) return false;
+    const uint64_t whole = static_cast<uint64_t>(y);
+    q = whole + (y - static_cast<double>(whole) >= 0.5 ? 1 : 0);  // halves away from zero
+  }
+  const bool minus = (bits >> 63) != 0 && mag != 0;
+  // The integer part and the decimals; the usual numbers of decimals divide
+  // by a constant (a multiplication), the others by a table's power of ten.
+  uint64_t whole = q, fraction = 0;
+  switch (decimals) {
+    case 0: break;
+    case 1: whole = q / 10, fraction = q % 10; break;
+    case 2: whole = q / 100, fraction = q % 100; break;
+    case 3: whole = q / 1000, fraction = q % 1000; break;
+    case 4: whole = q / 10000, fraction = q % 10000; break;
+    case 5: whole = q / 100000, fraction = q % 100000; break;
+    case 6: whole = q / 1000000, fraction = q % 1000000; break;
+    default:  // q < 2^52 < 10^16: beyond 19 decimals all of it is decimals
+      if (decimals <= 19) {
+        whole = q / kPow10[decimals], fraction = q % kPow10[decimals];
+      } else {
+        whole = 0, fraction = q;
+      }
+      break;
+  }
+  // The whole field, blanks included, is made in place at the end of
+  // `out`, right-aligned in `width` columns: sign, integer digits, point,
+  // decimals.
+  const int intDigits = DecimalLength(whole);
+  const int len = intDigits + (decimals > 0 ? decimals + 1 : 0) + (minus ? 1 : 0);
+  const int total = std::max(len, width);
+  const size_t at = out.size();
+  out.resize(at + static_cast<size_t>(total), ' ');
+  char* const end = out.data() + at + total;
+  if (decimals > 0) {
+    DigitsExactly(fraction, decimals, end);
+    end[-decimals - 1] = '.';
+    DigitsExactly(whole, intDigits, end - decimals - 1);
+  } else {
+    DigitsExactly(whole, intDigits, end);
+  }
+  // Every value below zero carries its sign, also when it rounds to zero
+  // (-0.0001 with 3 decimals is -0.000); a negative zero is zero.
+  if (minus) end[-len] = '-';
+  return true;
+}
+
 // The fixed field by integer arithmetic, for up to 19 decimals: with
 // |x| * 10^D = m * 10^D * 2^e formed exactly in 128 bits and rounded. The
 // field is appended to `out`; false (nothing appended) when the rounded
@@ -296,6 +389,7 @@ void AppendInt(std::string& out, long long value, int width) {
 
 void AppendFixed(std::string& out, long double value, int width, int decimals) {
   if (decimals < 0) decimals = 0;
+  if (AppendFixedDouble(out, value, width, decimals)) return;  // NaN and infinities fail it
   if (std::isnan(value) || std::isinf(value)) {
     const char* t = std::isnan(value) ? "NAN" : (value < 0 ? "-INF" : "INF");
     AppendText(out, t, width);

@@ -2,14 +2,11 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <type_traits>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "analysis/engine/Indexing.h"
 #include "analysis/output/Formats.h"
 #include "analysis/output/PrintSelection.h"
+#include "analysis/output/SumKernels.h"
 #include "support/Halts.h"
 
 void AllocateMeansWork(MeansWork& w) {
@@ -81,50 +78,6 @@ void PrepareSource(MeansWork& w, long long s) {
   w.Prepared = s;
 }
 
-#if defined(__SSE2__)
-static_assert(sizeof(StoredReal) == sizeof(double) && std::is_standard_layout_v<StoredReal>,
-              "a stored real is its double");
-
-// sums[0] += *x0 and sums[1] += *x1, two running sums at once, with the
-// results of StoredReal's += to the bit. Its common path, taken when both
-// exponents are within 12 of each other and the sum lies in the stored
-// range, is done for both sums together: the double sum is then exact, and
-// rounding it to the stored 40 bits is adding half of the 13 dropped bits'
-// weight to the magnitude and clearing them (to nearest, ties away from
-// zero). The tests of that path need no separate test for zero: a zero
-// addend lies more than 12 binades from any stored real but zero, and a sum
-// of two zeros is out of range. When either sum misses the common path,
-// both are added one by one. The exponents are at most 11 bits, so their
-// tests compare the low 32 bits of each lane.
-[[gnu::always_inline]] inline void AddPair(StoredReal* sums, const StoredReal* x0, const StoredReal* x1) {
-  double* raw = reinterpret_cast<double*>(sums);
-  const __m128d a = _mm_loadu_pd(raw);
-  const __m128d c = _mm_loadh_pd(_mm_load_sd(reinterpret_cast<const double*>(x0)), reinterpret_cast<const double*>(x1));
-  const __m128d d = _mm_add_pd(a, c);
-  const __m128i exponentMask = _mm_set1_epi64x(0x7FF);
-  const __m128i ea = _mm_and_si128(_mm_srli_epi64(_mm_castpd_si128(a), 52), exponentMask);
-  const __m128i ec = _mm_and_si128(_mm_srli_epi64(_mm_castpd_si128(c), 52), exponentMask);
-  const __m128i ed = _mm_and_si128(_mm_srli_epi64(_mm_castpd_si128(d), 52), exponentMask);
-  // lo <= x < lo + n as the unsigned x - lo < n, compared signed with both
-  // sides moved down by 2^31: one comparison each. The exponents' gap
-  // -12..12, the sum's biased exponent 895..1148 (2^-128 up to 2^127).
-  const auto below = [](int32_t n) { return _mm_set1_epi32(static_cast<int32_t>(0x80000000u + n)); };
-  const __m128i gap = _mm_add_epi32(_mm_sub_epi32(ea, ec), below(12));
-  const __m128i near = _mm_cmplt_epi32(gap, below(25));
-  const __m128i place = _mm_add_epi32(ed, below(-(1023 - 128)));
-  const __m128i inRange = _mm_cmplt_epi32(place, below(254));
-  const int verdicts = _mm_movemask_ps(_mm_castsi128_ps(_mm_and_si128(near, inRange)));
-  if ((verdicts & 5) == 5) [[likely]] {  // the low halves of both lanes
-    const __m128i rounded = _mm_and_si128(_mm_add_epi64(_mm_castpd_si128(d), _mm_set1_epi64x(0x1000)),
-                                          _mm_set1_epi64x(~int64_t{0x1FFF}));
-    _mm_storeu_pd(raw, _mm_castsi128_pd(rounded));
-    return;
-  }
-  sums[0] += *x0;
-  sums[1] += *x1;
-}
-#endif
-
 // Adds the cells of blocks from..NBlocks-1 of the prepared source to
 // sums[0..NMeans-1], in increasing cell number: each sum receives its cells
 // in that order, and the sums of one block do not depend on each other.
@@ -134,18 +87,7 @@ void AddBlocks(const MeansWork& w, int d, long long from, StoredReal* sums) {
   // Zero-based views: mean j (0..NMeans-1) of block q (0..NBlocks-1) is
   // cell bases[q] + offsets[j]; PrepareSource keeps every such cell within
   // 0..NCells-1.
-  const StoredReal* cells = cellArray.Data() + 1;
-  const int32_t* offsets = w.Offsets.Data() + 1;
-  const int32_t* bases = w.Bases.Data() + 1;
-  const long long nMeans = w.NMeans;
-  for (long long q = from; q < w.NBlocks; ++q) {
-    const StoredReal* block = cells + bases[q];
-    long long j = 0;
-#if defined(__SSE2__)
-    for (; j + 1 < nMeans; j += 2) AddPair(sums + j, block + offsets[j], block + offsets[j + 1]);
-#endif
-    for (; j < nMeans; ++j) sums[j] += block[offsets[j]];
-  }
+  AddCellsToSums(cellArray.Data() + 1, w.Offsets.Data() + 1, w.NMeans, w.Bases.Data() + 1, from, w.NBlocks, sums);
 }
 
 }  // namespace

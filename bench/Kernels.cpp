@@ -199,6 +199,23 @@ void BM_AppendFixed(benchmark::State& state) {
 }
 BENCHMARK(BM_AppendFixed);
 
+// The same means as the means tables write them: lines of 8 fields, each a
+// blank and the field, one number of decimals a line.
+void BM_AppendFixedSeries(benchmark::State& state) {
+  const std::vector<long double> values = SampleValues(4096);
+  std::vector<double> means;
+  for (long double v : values) means.push_back(StoredReal(v).Raw());
+  std::string line;
+  for (auto _ : state) {
+    line.clear();
+    for (size_t i = 0; i + 8 <= means.size(); i += 8)
+      AppendFixedSeries(line, means.data() + i, 8, 1, 10, 1 + static_cast<int>(i / 8 % 5));
+    benchmark::DoNotOptimize(line.data());
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(means.size()));
+}
+BENCHMARK(BM_AppendFixedSeries);
+
 // The 23-character floating field of the second results file.
 void BM_AppendFloat(benchmark::State& state) {
   const std::vector<long double> values = SampleValues(4096);

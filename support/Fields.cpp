@@ -185,65 +185,122 @@ inline int DecimalLength(uint64_t v) {
   return t - ((v | 1) < kPow10[t] ? 1 : 0) + 1;
 }
 
+// |d| x 10^decimals rounded to an integer (halves away from zero) into q,
+// when d is a double with few enough significant bits for the exact product
+// (see above) and the product is below 2^52; false otherwise (NaN,
+// infinities and subnormals included). Zero gives q = 0.
+inline bool ScaledDouble(double d, int decimals, uint64_t& q) {
+  uint64_t bits;
+  std::memcpy(&bits, &d, 8);
+  const uint64_t mag = bits & ~(uint64_t{1} << 63);
+  if (mag == 0) {
+    q = 0;
+    return true;
+  }
+  if ((mag >> 52) == 0) return false;  // subnormal
+  const int significant = 53 - __builtin_ctzll(mag | (uint64_t{1} << 52));
+  if (significant + kPow5Bits[decimals] > 53) return false;
+  const double y = std::fabs(d) * kPow10Double[decimals];  // exact
+  if (!(y < 0x1p52)) return false;
+  const uint64_t whole = static_cast<uint64_t>(y);
+  q = whole + (y - static_cast<double>(whole) >= 0.5 ? 1 : 0);
+  return true;
+}
+
+// Splits q (below 2^52) into its integer part and its `decimals` decimals:
+// the usual numbers of decimals divide by a constant (a multiplication), the
+// others by a table's power of ten.
+template <int D>
+inline void SplitScaled(uint64_t q, int decimals, uint64_t& whole, uint64_t& fraction) {
+  if constexpr (D >= 0) {
+    constexpr uint64_t unit = kPow10[D];
+    whole = q / unit, fraction = q % unit;
+  } else if (decimals <= 19) {
+    whole = q / kPow10[decimals], fraction = q % kPow10[decimals];
+  } else {  // q < 2^52 < 10^16: all of it is decimals
+    whole = 0, fraction = q;
+  }
+}
+
+// The characters of the field of q (from ScaledDouble) with its sign: sign,
+// integer digits, point, decimals.
+inline int FieldLength(uint64_t whole, int decimals, bool minus) {
+  return DecimalLength(whole) + (decimals > 0 ? decimals + 1 : 0) + (minus ? 1 : 0);
+}
+
+// Writes the field of FieldLength characters so that it ends just before
+// `end`.
+inline void PutField(uint64_t whole, uint64_t fraction, int decimals, bool minus, int len, char* end) {
+  if (decimals > 0) {
+    DigitsExactly(fraction, decimals, end);
+    end[-decimals - 1] = '.';
+    DigitsExactly(whole, len - decimals - 1 - (minus ? 1 : 0), end - decimals - 1);
+  } else {
+    DigitsExactly(whole, len - (minus ? 1 : 0), end);
+  }
+  // Every value below zero carries its sign, also when it rounds to zero
+  // (-0.0001 with 3 decimals is -0.000); a negative zero is zero.
+  if (minus) end[-len] = '-';
+}
+
+// The sign of the field of d: below zero, not a negative zero.
+inline bool Minus(double d) { return d < 0; }
+
+template <int D>
+bool AppendFixedDoubleD(std::string& out, double d, int width, int decimals) {
+  uint64_t q, whole, fraction;
+  if (!ScaledDouble(d, decimals, q)) return false;
+  SplitScaled<D>(q, decimals, whole, fraction);
+  const bool minus = Minus(d);
+  const int len = FieldLength(whole, decimals, minus);
+  const int total = std::max(len, width);
+  // Made in place at the end of `out`, right-aligned in `width` columns.
+  const size_t at = out.size();
+  out.resize(at + static_cast<size_t>(total), ' ');
+  PutField(whole, fraction, decimals, minus, len, out.data() + at + total);
+  return true;
+}
+
 // The fixed field of a value that is a double with few enough significant
 // bits (see above); false, nothing appended, for any other value.
 bool AppendFixedDouble(std::string& out, long double value, int width, int decimals) {
   if (decimals > 22) return false;
   const double d = static_cast<double>(value);
-  if (static_cast<long double>(d) != value) return false;  // more than a double's bits
-  uint64_t bits;
-  std::memcpy(&bits, &d, 8);
-  const uint64_t mag = bits & ~(uint64_t{1} << 63);
-  uint64_t q = 0;
-  if (mag != 0) {
-    if ((mag >> 52) == 0) return false;  // subnormal
-    const int significant = 53 - __builtin_ctzll(mag | (uint64_t{1} << 52));
-    if (significant + kPow5Bits[decimals] > 53) return false;
-    const double y = std::fabs(d) * kPow10Double[decimals];  // exact
-    if (!(y < 0x1p52)) return false;
-    const uint64_t whole = static_cast<uint64_t>(y);
-    q = whole + (y - static_cast<double>(whole) >= 0.5 ? 1 : 0);  // halves away from zero
-  }
-  const bool minus = (bits >> 63) != 0 && mag != 0;
-  // The integer part and the decimals; the usual numbers of decimals divide
-  // by a constant (a multiplication), the others by a table's power of ten.
-  uint64_t whole = q, fraction = 0;
+  if (static_cast<long double>(d) != value) return false;  // more than a double's bits (or NaN)
   switch (decimals) {
-    case 0: break;
-    case 1: whole = q / 10, fraction = q % 10; break;
-    case 2: whole = q / 100, fraction = q % 100; break;
-    case 3: whole = q / 1000, fraction = q % 1000; break;
-    case 4: whole = q / 10000, fraction = q % 10000; break;
-    case 5: whole = q / 100000, fraction = q % 100000; break;
-    case 6: whole = q / 1000000, fraction = q % 1000000; break;
-    default:  // q < 2^52 < 10^16: beyond 19 decimals all of it is decimals
-      if (decimals <= 19) {
-        whole = q / kPow10[decimals], fraction = q % kPow10[decimals];
-      } else {
-        whole = 0, fraction = q;
-      }
-      break;
+    case 0: return AppendFixedDoubleD<0>(out, d, width, decimals);
+    case 1: return AppendFixedDoubleD<1>(out, d, width, decimals);
+    case 2: return AppendFixedDoubleD<2>(out, d, width, decimals);
+    case 3: return AppendFixedDoubleD<3>(out, d, width, decimals);
+    case 4: return AppendFixedDoubleD<4>(out, d, width, decimals);
+    case 5: return AppendFixedDoubleD<5>(out, d, width, decimals);
+    default: return AppendFixedDoubleD<-1>(out, d, width, decimals);
   }
-  // The whole field, blanks included, is made in place at the end of
-  // `out`, right-aligned in `width` columns: sign, integer digits, point,
-  // decimals.
-  const int intDigits = DecimalLength(whole);
-  const int len = intDigits + (decimals > 0 ? decimals + 1 : 0) + (minus ? 1 : 0);
-  const int total = std::max(len, width);
+}
+
+// A series of fields of one width and number of decimals, each after `lead`
+// blanks, with D decimals (-1: any). The whole series is blanked at once
+// and every field written into its place; a value that fails the double
+// path, or needs more than `width` characters, ends the fast series there
+// and is left to the caller. Returns how many were written.
+template <int D>
+size_t AppendFixedSeriesD(std::string& out, const double* values, size_t count, int lead, int width, int decimals) {
   const size_t at = out.size();
-  out.resize(at + static_cast<size_t>(total), ' ');
-  char* const end = out.data() + at + total;
-  if (decimals > 0) {
-    DigitsExactly(fraction, decimals, end);
-    end[-decimals - 1] = '.';
-    DigitsExactly(whole, intDigits, end - decimals - 1);
-  } else {
-    DigitsExactly(whole, intDigits, end);
+  const size_t step = static_cast<size_t>(lead) + static_cast<size_t>(width);
+  out.resize(at + count * step, ' ');
+  char* end = out.data() + at + step;
+  size_t i = 0;
+  for (; i < count; ++i, end += step) {
+    uint64_t q, whole, fraction;
+    if (!ScaledDouble(values[i], decimals, q)) break;
+    SplitScaled<D>(q, decimals, whole, fraction);
+    const bool minus = Minus(values[i]);
+    const int len = FieldLength(whole, decimals, minus);
+    if (len > width) break;
+    PutField(whole, fraction, decimals, minus, len, end);
   }
-  // Every value below zero carries its sign, also when it rounds to zero
-  // (-0.0001 with 3 decimals is -0.000); a negative zero is zero.
-  if (minus) end[-len] = '-';
-  return true;
+  out.resize(at + i * step);
+  return i;
 }
 
 // The fixed field by integer arithmetic, for up to 19 decimals: with
@@ -408,6 +465,33 @@ void AppendFixed(std::string& out, long double value, int width, int decimals) {
     field.append(digits, intLen, std::string::npos);
   }
   AppendField(out, field.data(), field.size(), width);
+}
+
+void AppendFixedSeries(std::string& out, const double* values, size_t count, int lead, int width, int decimals) {
+  if (decimals < 0) decimals = 0;
+  if (width < 0) width = 0;
+  while (count > 0) {
+    size_t done = 0;
+    if (decimals <= 22) {
+      switch (decimals) {
+        case 0: done = AppendFixedSeriesD<0>(out, values, count, lead, width, decimals); break;
+        case 1: done = AppendFixedSeriesD<1>(out, values, count, lead, width, decimals); break;
+        case 2: done = AppendFixedSeriesD<2>(out, values, count, lead, width, decimals); break;
+        case 3: done = AppendFixedSeriesD<3>(out, values, count, lead, width, decimals); break;
+        case 4: done = AppendFixedSeriesD<4>(out, values, count, lead, width, decimals); break;
+        case 5: done = AppendFixedSeriesD<5>(out, values, count, lead, width, decimals); break;
+        default: done = AppendFixedSeriesD<-1>(out, values, count, lead, width, decimals); break;
+      }
+    }
+    values += done;
+    count -= done;
+    if (count == 0) break;
+    // the value the series stopped at, by the general path
+    out.append(static_cast<size_t>(lead), ' ');
+    AppendFixed(out, *values, width, decimals);
+    ++values;
+    --count;
+  }
 }
 
 void AppendFloat(std::string& out, long double value) {

@@ -30,6 +30,10 @@ std::string FormatChar(char c, int width);
 // Appending forms, for writers that build a line in a buffer.
 void AppendInt(std::string& out, long long value, int width);
 void AppendFixed(std::string& out, long double value, int width, int decimals);
+// `count` fixed fields of values[0..count-1], each after `lead` blanks: the
+// same text as AppendChar/AppendFixed field by field, made at once (the
+// means tables' lines).
+void AppendFixedSeries(std::string& out, const double* values, size_t count, int lead, int width, int decimals);
 void AppendFloat(std::string& out, long double value);
 void AppendText(std::string& out, std::string_view text, int width);
 void AppendChar(std::string& out, char c, int width);

@@ -53,6 +53,11 @@ class TextWriter {
     AppendFixed(buf_, value, width, decimals);
     MaybeFlush();
   }
+  // `count` fixed fields, each after `lead` blanks (see AppendFixedSeries).
+  void FixedSeries(const double* values, size_t count, int lead, int width, int decimals) {
+    AppendFixedSeries(buf_, values, count, lead, width, decimals);
+    MaybeFlush();
+  }
   void Float(long double value) { AppendFloat(buf_, value); MaybeFlush(); }
   // Ends the line: CR LF.
   void Ln() { Append("\r\n"); }

@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <type_traits>
 
 #include "analysis/engine/Indexing.h"
 #include "analysis/output/Formats.h"
 #include "analysis/output/PrintSelection.h"
 #include "analysis/output/SumKernels.h"
 #include "support/Halts.h"
+
+static_assert(sizeof(StoredReal) == sizeof(double) && std::is_standard_layout_v<StoredReal>,
+              "a stored real is its double");
 
 void AllocateMeansWork(MeansWork& w) {
   const int n = w.m.NFactors;
@@ -247,14 +251,14 @@ void WriteSourceMeans(TextWriter& f, MeansWork& w, long long s) {
     if (perRow < count) f.Ln();
     const int width = w.t.DVColumnWidth[d];
     const int decimals = w.t.DVDecimals[d];
-    const StoredReal* means = w.Means.Data();
-    long long untilLineEnd = perRow;
-    for (long long counter = 1; counter <= count; ++counter) {
-      WriteMean(f, means[counter], width, decimals);
-      if (--untilLineEnd == 0) {
-        EndMeansLine(f, w.r, s, d, marksDone);
-        untilLineEnd = perRow;
-      }
+    // Each mean is one blank and its field (WriteMean), a line's worth at a
+    // time.
+    if (w.Means.Count() < count) DynArrayIndexFault(count, w.Means.Count());
+    const double* means = reinterpret_cast<const double*>(w.Means.Data() + 1);
+    for (long long first = 0; first < count; first += perRow) {
+      const long long n = std::min(perRow, count - first);
+      f.FixedSeries(means + first, static_cast<size_t>(n), 1, width, decimals);
+      if (n == perRow) EndMeansLine(f, w.r, s, d, marksDone);
     }
     if (s != 1 && count % perRow != 0) EndMeansLine(f, w.r, s, d, marksDone);
   }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "support/Fields.h"
 #include "support/StoredReal.h"
@@ -139,6 +140,38 @@ TEST(Fields, FixedFieldAgreesWithTheExactExpansion) {
     }
     if (rng() % 2) x = -x;
     ASSERT_EQ(FormatFixed(x, 0, decimals), FixedOracle(x, decimals)) << static_cast<double>(x) << " " << decimals;
+  }
+}
+
+TEST(Fields, AFixedSeriesIsItsFieldsOneAfterAnother) {
+  // Values the series makes in place and values it leaves to the general
+  // path: too wide for the field, beyond a double's exact product, NaN,
+  // infinities, signs and zeros.
+  const double special[] = {0.0,   -0.0,     -0.0001, 2.5,     -2.5,          0.0625,      123456789.5, 1e30, -1e-30,
+                            1e300, 0x1p-1074, NAN,    INFINITY, -INFINITY, 9.9996, 1.0 / 3, 4503599627370495.0};
+  std::mt19937_64 rng(5);
+  for (int round = 0; round < 3000; ++round) {
+    std::vector<double> values;
+    const size_t count = rng() % 9;
+    for (size_t i = 0; i < count; ++i) {
+      if (rng() % 3 == 0) {
+        values.push_back(special[rng() % (sizeof special / sizeof special[0])]);
+      } else {
+        const double x = std::ldexp(static_cast<double>(rng() >> 24), static_cast<int>(rng() % 60) - 70);
+        values.push_back(static_cast<double>(StoredReal(rng() % 2 ? -x : x).Raw()));
+      }
+    }
+    const int lead = static_cast<int>(rng() % 3);
+    const int width = static_cast<int>(rng() % 14) - 1;
+    const int decimals = static_cast<int>(rng() % 26) - 1;
+    std::string want = "x";
+    for (double v : values) {
+      want.append(static_cast<size_t>(lead), ' ');
+      AppendFixed(want, v, width, decimals);
+    }
+    std::string got = "x";
+    AppendFixedSeries(got, values.data(), values.size(), lead, width, decimals);
+    ASSERT_EQ(got, want) << "round " << round << " lead " << lead << " width " << width << " decimals " << decimals;
   }
 }
 

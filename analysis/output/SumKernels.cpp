@@ -75,8 +75,8 @@ void AddPairs(const StoredReal* cells, const int32_t* offsets, long long nMeans,
   }
 }
 
-// Four sums at a time with AVX2. The addends are loaded one by one (a
-// gather instruction is slower on many processors).
+// Four sums at a time with AVX2. The addends are loaded one by one, which
+// measured faster than a gather of four.
 [[gnu::target("avx2")]] void AddQuads(const StoredReal* cells, const int32_t* offsets, long long nMeans,
                                       const int32_t* bases, long long from, long long nBlocks, StoredReal* sums) {
   const __m256i dropped = _mm256_set1_epi64x(kDropped);
@@ -115,6 +115,50 @@ void AddPairs(const StoredReal* cells, const int32_t* offsets, long long nMeans,
   }
 }
 
+// Eight sums at a time with AVX-512F, the addends gathered by their offsets.
+[[gnu::target("avx512f")]] void AddOctets(const StoredReal* cells, const int32_t* offsets, long long nMeans,
+                                          const int32_t* bases, long long from, long long nBlocks, StoredReal* sums) {
+  const __m512i dropped = _mm512_set1_epi64(kDropped);
+  const __m512i kept = _mm512_set1_epi64(static_cast<int64_t>(~kDropped));
+  const __m512i halfway = _mm512_set1_epi64(kHalfway);
+  const __m512i exponent = _mm512_set1_epi64(static_cast<int64_t>(kExponent));
+  const __m512i lowest = _mm512_set1_epi64(kBelowRange + (int64_t{1} << 52));
+  const __m512i span = _mm512_set1_epi64(kAboveRange - kBelowRange - (int64_t{1} << 52));
+  // exact: -12 <= gap <= 12, as gap + 12 below 25 unsigned
+  const __m512i gapShift = _mm512_set1_epi64(kGapBeyond - (int64_t{1} << 52));
+  const __m512i gapSpan = _mm512_set1_epi64(2 * kGapBeyond - (int64_t{1} << 52));
+  double* raw = reinterpret_cast<double*>(sums);
+  for (long long q = from; q < nBlocks; ++q) {
+    const double* block = reinterpret_cast<const double*>(cells + bases[q]);
+    long long j = 0;
+    for (; j + 7 < nMeans; j += 8) {
+      const __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(offsets + j));
+      const __m512d c = _mm512_mask_i32gather_pd(_mm512_setzero_pd(), 0xFF, at, block, 8);
+      const __m512d a = _mm512_loadu_pd(raw + j);
+      const __m512i d = _mm512_castpd_si512(_mm512_add_pd(a, c));
+      const __mmask8 isHalfway = _mm512_cmpeq_epi64_mask(_mm512_and_si512(d, dropped), halfway);
+      // lowest <= e < lowest + span, unsigned after the shift down
+      const __mmask8 inRange =
+          _mm512_cmplt_epu64_mask(_mm512_sub_epi64(_mm512_and_si512(d, exponent), lowest), span);
+      const __m512i gap = _mm512_sub_epi64(_mm512_and_si512(_mm512_castpd_si512(a), exponent),
+                                           _mm512_and_si512(_mm512_castpd_si512(c), exponent));
+      const __mmask8 exact = _mm512_cmplt_epu64_mask(_mm512_add_epi64(gap, gapShift), gapSpan);
+      const __mmask8 fine = inRange & ~(isHalfway & ~exact);
+      if (fine == 0xFF) [[likely]] {
+        _mm512_storeu_si512(raw + j, _mm512_and_si512(_mm512_add_epi64(d, halfway), kept));
+      } else {
+        for (long long k = j; k < j + 8; ++k) sums[k] += cells[bases[q] + offsets[k]];
+      }
+    }
+    for (; j < nMeans; ++j) sums[j] += cells[bases[q] + offsets[j]];
+  }
+}
+
+bool HasAvx512() {
+  static const bool has = __builtin_cpu_supports("avx512f");
+  return has;
+}
+
 bool HasAvx2() {
   static const bool has = __builtin_cpu_supports("avx2");
   return has;
@@ -127,6 +171,7 @@ bool HasAvx2() {
 bool SumKernelAvailable(SumKernel kernel) {
 #if defined(QUORV_X86)
   if (kernel == SumKernel::Quads) return HasAvx2();
+  if (kernel == SumKernel::Octets) return HasAvx512();
   return true;
 #else
   return kernel == SumKernel::Best || kernel == SumKernel::Scalar;
@@ -136,7 +181,9 @@ bool SumKernelAvailable(SumKernel kernel) {
 void AddCellsToSums(const StoredReal* cells, const int32_t* offsets, long long nMeans, const int32_t* bases,
                     long long from, long long nBlocks, StoredReal* sums, SumKernel kernel) {
 #if defined(QUORV_X86)
-  if (kernel == SumKernel::Best) kernel = HasAvx2() ? SumKernel::Quads : SumKernel::Pairs;
+  if (kernel == SumKernel::Best)
+    kernel = HasAvx512() ? SumKernel::Octets : HasAvx2() ? SumKernel::Quads : SumKernel::Pairs;
+  if (kernel == SumKernel::Octets && HasAvx512()) return AddOctets(cells, offsets, nMeans, bases, from, nBlocks, sums);
   if (kernel == SumKernel::Quads && HasAvx2()) return AddQuads(cells, offsets, nMeans, bases, from, nBlocks, sums);
   if (kernel == SumKernel::Pairs) return AddPairs(cells, offsets, nMeans, bases, from, nBlocks, sums);
 #endif

@@ -28,7 +28,7 @@
 #include "support/StoredReal.h"
 
 // The ways of running the loop: Best is the fastest the processor supports.
-enum class SumKernel { Best, Scalar, Pairs, Quads };
+enum class SumKernel { Best, Scalar, Pairs, Quads, Octets };
 
 // sums[j] += cells[bases[q] + offsets[j]] for q = from..nBlocks-1 (outer),
 // j = 0..nMeans-1 (inner); every index given must lie within the caller's

@@ -12,7 +12,7 @@
 
 namespace {
 
-const SumKernel kKernels[] = {SumKernel::Best, SumKernel::Scalar, SumKernel::Pairs, SumKernel::Quads};
+const SumKernel kKernels[] = {SumKernel::Best, SumKernel::Scalar, SumKernel::Pairs, SumKernel::Quads, SumKernel::Octets};
 
 // The expected sums, one += at a time in the documented order.
 std::vector<StoredReal> Reference(const std::vector<StoredReal>& cells, const std::vector<int32_t>& offsets,
@@ -48,7 +48,7 @@ TEST(SumKernels, EveryKernelGivesTheSumsOfOneAdditionAfterAnother) {
     const long long nCells = 60;
     std::vector<StoredReal> cells;
     for (long long c = 0; c < nCells; ++c) cells.push_back(Awkward(rng));
-    const size_t nMeans = 1 + rng() % 11;  // quads, pairs and the rest
+    const size_t nMeans = 1 + rng() % 19;  // octets, quads, pairs and the rest
     std::vector<int32_t> offsets, bases;
     for (size_t j = 0; j < nMeans; ++j) offsets.push_back(static_cast<int32_t>(rng() % 30));
     for (size_t q = 0; q < 1 + rng() % 9; ++q) bases.push_back(static_cast<int32_t>(rng() % 30));
@@ -71,7 +71,7 @@ TEST(SumKernels, EveryKernelGivesTheSumsOfOneAdditionAfterAnother) {
 TEST(SumKernels, SumsRoundLikeStoredRealsAtEveryBoundary) {
   // A running sum and an addend, and their sum rounded to the stored 40 bits
   // (ties away from zero) from the exact sum. Every row runs in each lane of
-  // four sums advanced together, beside the other rows.
+  // eight sums advanced together, beside the other rows.
   struct Row {
     long double sum, addend, want;
   };
@@ -93,23 +93,31 @@ TEST(SumKernels, SumsRoundLikeStoredRealsAtEveryBoundary) {
       {0x1p-127L, -0x1p-128L, 0x1p-128L},                    // its least magnitude
       {0x1p125L * 1.5L, 0x1p125L * 1.5L, 0x1p126L * 1.5L},   // near its top
   };
+  // Each row alone in all eight lanes (a kernel may leave a whole group of
+  // sums to the long double path when one of them needs it), then every
+  // run of eight rows side by side.
+  std::vector<std::vector<size_t>> groups;
+  for (size_t r = 0; r < rows.size(); ++r) groups.push_back(std::vector<size_t>(8, r));
   for (size_t first = 0; first < rows.size(); ++first) {
+    groups.emplace_back();
+    for (size_t k = 0; k < 8; ++k) groups.back().push_back((first + k) % rows.size());
+  }
+  for (const std::vector<size_t>& group : groups) {
     std::vector<StoredReal> cells, start;
     std::vector<int32_t> offsets;
-    for (size_t k = 0; k < 4; ++k) {
-      const Row& row = rows[(first + k) % rows.size()];
-      start.push_back(StoredReal(row.sum));
-      cells.push_back(StoredReal(row.addend));
+    for (size_t k = 0; k < 8; ++k) {
+      start.push_back(StoredReal(rows[group[k]].sum));
+      cells.push_back(StoredReal(rows[group[k]].addend));
       offsets.push_back(static_cast<int32_t>(k));
     }
     const std::vector<int32_t> bases = {0};
     for (SumKernel kernel : kKernels) {
       if (!SumKernelAvailable(kernel)) continue;
       std::vector<StoredReal> sums = start;
-      AddCellsToSums(cells.data(), offsets.data(), 4, bases.data(), 0, 1, sums.data(), kernel);
-      for (size_t k = 0; k < 4; ++k)
-        EXPECT_EQ(sums[k].Raw(), StoredReal(rows[(first + k) % rows.size()].want).Raw())
-            << "row " << (first + k) % rows.size() << " kernel " << static_cast<int>(kernel);
+      AddCellsToSums(cells.data(), offsets.data(), 8, bases.data(), 0, 1, sums.data(), kernel);
+      for (size_t k = 0; k < 8; ++k)
+        EXPECT_EQ(sums[k].Raw(), StoredReal(rows[group[k]].want).Raw())
+            << "row " << group[k] << " kernel " << static_cast<int>(kernel);
     }
   }
 }
@@ -117,15 +125,15 @@ TEST(SumKernels, SumsRoundLikeStoredRealsAtEveryBoundary) {
 TEST(SumKernels, ASumBeyondTheStoredRangeStopsTheRunInEveryKernel) {
   const long double p = 0x1p-39L;
   const std::vector<StoredReal> cells = {StoredReal(0x1p126L), StoredReal(0x1p126L * (1 - p / 2))};
-  // Four sums, so that no kernel leaves one to the scalar loop: each is
+  // Eight sums, so that no kernel leaves one to the scalar loop: each is
   // 2^126 + 2^126 x (1 - 2^-40), a tie that rounds up to 2^127.
-  const std::vector<int32_t> offsets = {0, 0, 0, 0};
+  const std::vector<int32_t> offsets = {0, 0, 0, 0, 0, 0, 0, 0};
   const std::vector<int32_t> bases = {0, 1};
   for (SumKernel kernel : kKernels) {
     if (!SumKernelAvailable(kernel)) continue;
-    std::vector<StoredReal> sums(4);
+    std::vector<StoredReal> sums(8);
     const testutil::Captured c = testutil::CaptureRun(
-        [&] { AddCellsToSums(cells.data(), offsets.data(), 4, bases.data(), 0, 2, sums.data(), kernel); });
+        [&] { AddCellsToSums(cells.data(), offsets.data(), 8, bases.data(), 0, 2, sums.data(), kernel); });
     EXPECT_NE(c.err.find("run-time error 205"), std::string::npos) << static_cast<int>(kernel) << c.err;
   }
 }

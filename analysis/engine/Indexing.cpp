@@ -155,12 +155,20 @@ struct Lattice {
     Descend(i + 1, table, size, inner * nLevels, mask | (1LL << (i - 1)), averaged);
     long double* dst = s.partial[i].Data() + 1;
     const long long outer = size / (inner * nLevels);
+    // Each marginal sum adds the factor's levels in order, held in a
+    // register until it is stored.
     for (long long o = 0; o < outer; ++o) {
       const long double* src = table + o * inner * nLevels;
       long double* to = dst + o * inner;
-      for (long long u = 0; u < inner; ++u) to[u] = src[u];
-      for (long long l = 1; l < nLevels; ++l)
-        for (long long u = 0; u < inner; ++u) to[u] += src[l * inner + u];
+      if (nLevels == 2) {
+        for (long long u = 0; u < inner; ++u) to[u] = src[u] + src[inner + u];
+        continue;
+      }
+      for (long long u = 0; u < inner; ++u) {
+        long double sum = src[u];
+        for (long long l = 1; l < nLevels; ++l) sum += src[l * inner + u];
+        to[u] = sum;
+      }
     }
     Descend(i + 1, dst, size / nLevels, inner, mask, averaged * nLevels);
   }

@@ -47,51 +47,49 @@ void ComputeSourceSS(const DesignModel& m, const EngineResults& r, AnovaWork& wo
 }
 
 void ComputeEffectSS(const DesignModel& m, const EngineResults& r, AnovaWork& work) {
-  // Every step runs over all DVs at once, DV innermost: the DVs' running
-  // sums are independent, so the processor can overlap them, while each
-  // DV's additions keep their order.
+  // DV by DV, each running sum held in a register while its subsets are
+  // enumerated; every DV's additions and subtractions keep their order.
   const long long nSources = r.NSources;
   const long long nws = r.NWithinSources;
   const long long nb = 1LL << (m.NFactors - m.NWithin);
-  const int nDV = m.NDV;
-  long double* t[kMaxDV + 1];  // t[dv][s]: source s; t[dv][nSources + p]: error term p
-  for (int dv = 1; dv <= nDV; ++dv) {
-    (void)work.TermSS[dv][r.NTerms];
-    t[dv] = work.TermSS[dv].Data();
-  }
-  long double acc[kMaxDV + 1];
-
-  // 1. Sources: the subsets' sums are added first and subtracted once.
-  for (long long i = 3; i <= nSources; ++i) {
-    const long long mask = i - 1;
-    for (int dv = 1; dv <= nDV; ++dv) acc[dv] = 0;
-    for (long long sub = NextSubmask(0, mask); sub != mask && sub != 0; sub = NextSubmask(sub, mask))
-      for (int dv = 1; dv <= nDV; ++dv) acc[dv] += t[dv][sub + 1];
-    for (int dv = 1; dv <= nDV; ++dv) t[dv][i] -= acc[dv];
-  }
-  // 2. Error terms against the sources, one subtraction at a time: each
-  //    between subset c - 1 with every nonempty within subset of p - 1.
-  for (long long c = 1; c <= nb; ++c) {
-    const long long off = (c - 1) * nws;
-    if (off > 0)
-      for (int dv = 1; dv <= nDV; ++dv) t[dv][nSources + 1] -= t[dv][off + 1];
-    for (long long p = 2; p <= nws; ++p) {
-      const long long mask = p - 1;
-      for (long long sub = NextSubmask(0, mask); sub != 0; sub = NextSubmask(sub, mask))
-        for (int dv = 1; dv <= nDV; ++dv) t[dv][nSources + p] -= t[dv][sub + 1 + off];
-    }
-  }
-  // 3. Error terms against the error terms of their within subsets.
-  for (long long i = 3; i <= nws; ++i) {
-    const long long mask = i - 1;
-    for (long long sub = NextSubmask(0, mask); sub != mask && sub != 0; sub = NextSubmask(sub, mask))
-      for (int dv = 1; dv <= nDV; ++dv) t[dv][nSources + i] -= t[dv][nSources + sub + 1];
-  }
-  // 4. The grand mean's term last. The subjects' means were summed less the
-  //    shift, so their grand mean's term is taken less the shift too.
   const long double n = static_cast<long double>(r.SubjectsInGroup1);
   const long double cells = static_cast<long double>(r.NCells);
-  for (int dv = 1; dv <= nDV; ++dv) t[dv][nSources + 1] -= work.Grand[dv] * work.Grand[dv] * cells * n;
+  for (int dv = 1; dv <= m.NDV; ++dv) {
+    (void)work.TermSS[dv][r.NTerms];
+    long double* t = work.TermSS[dv].Data();  // t[s]: source s; t[nSources + p]: error term p
+
+    // 1. Sources: the subsets' sums are added first and subtracted once.
+    for (long long i = 3; i <= nSources; ++i) {
+      const long long mask = i - 1;
+      long double acc = 0;
+      for (long long sub = NextSubmask(0, mask); sub != mask && sub != 0; sub = NextSubmask(sub, mask))
+        acc += t[sub + 1];
+      t[i] -= acc;
+    }
+    // 2. Error terms against the sources, one subtraction at a time: each
+    //    between subset c - 1 with every nonempty within subset of p - 1.
+    for (long long c = 1; c <= nb; ++c) {
+      const long long off = (c - 1) * nws;
+      if (off > 0) t[nSources + 1] -= t[off + 1];
+      for (long long p = 2; p <= nws; ++p) {
+        const long long mask = p - 1;
+        long double term = t[nSources + p];
+        for (long long sub = NextSubmask(0, mask); sub != 0; sub = NextSubmask(sub, mask)) term -= t[sub + 1 + off];
+        t[nSources + p] = term;
+      }
+    }
+    // 3. Error terms against the error terms of their within subsets.
+    for (long long i = 3; i <= nws; ++i) {
+      const long long mask = i - 1;
+      long double term = t[nSources + i];
+      for (long long sub = NextSubmask(0, mask); sub != mask && sub != 0; sub = NextSubmask(sub, mask))
+        term -= t[nSources + sub + 1];
+      t[nSources + i] = term;
+    }
+    // 4. The grand mean's term last. The subjects' means were summed less
+    //    the shift, so their grand mean's term is taken less the shift too.
+    t[nSources + 1] -= work.Grand[dv] * work.Grand[dv] * cells * n;
+  }
 }
 
 void ComputeDf(const DesignModel& m, EngineResults& r) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 #include "analysis/engine/Indexing.h"
@@ -174,11 +175,12 @@ void ComputeSourceMeans(MeansWork& w, long long s, int d) {
   if (w.Prepared != s) PrepareSource(w, s);
   const long long nMeans = w.NMeans;
   StoredReal* sums = w.Means.Data() + 1;
+  const StoredReal* from = sums;  // where the sums are
   const int shared = d - w.m.FirstDV + 1;
   if (shared <= w.SharedDVs && Kept(w.m, s)) {
     const RealArray& made = w.Shared[shared][s];
     if (made.Count() < nMeans) DynArrayIndexFault(nMeans, made.Count());
-    for (long long j = 0; j < nMeans; ++j) sums[j] = made.Data()[j + 1];
+    from = made.Data() + 1;
   } else if (shared <= w.SharedDVs) {
     MakeSums(w, shared, s, sums);
   } else {
@@ -188,13 +190,23 @@ void ComputeSourceMeans(MeansWork& w, long long s, int d) {
   const long double averaged = static_cast<long double>(w.NBlocks);
   if ((w.NBlocks & (w.NBlocks - 1)) == 0) {
     // Dividing by a power of two (at most 2^14 cells averaged) only moves
-    // the exponent of a stored real, exactly even in a double: the same
-    // quotient, then rounded as any stored real (that only matters below
-    // the stored range).
+    // the exponent of a stored real, exactly even in a double: the quotient
+    // is a stored real unless it falls below the stored range, where it is
+    // rounded as any stored real.
     const double scale = 1.0 / static_cast<double>(w.NBlocks);
-    for (long long j = 0; j < nMeans; ++j) sums[j] = static_cast<long double>(sums[j].Raw() * scale);
+    const double* in = reinterpret_cast<const double*>(from);
+    double* out = reinterpret_cast<double*>(sums);
+    for (long long j = 0; j < nMeans; ++j) {
+      const double q = in[j] * scale;
+      uint64_t bits;
+      std::memcpy(&bits, &q, 8);
+      if (((bits >> 52) & 0x7FF) >= 1023 - 128 || q == 0) [[likely]]
+        out[j] = q;
+      else
+        sums[j] = static_cast<long double>(q);
+    }
   } else {
-    for (long long j = 0; j < nMeans; ++j) sums[j] = static_cast<long double>(sums[j]) / averaged;
+    for (long long j = 0; j < nMeans; ++j) sums[j] = static_cast<long double>(from[j]) / averaged;
   }
 }
 

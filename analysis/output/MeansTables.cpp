@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <type_traits>
+
+#include <sys/mman.h>
 
 #include "analysis/engine/Indexing.h"
 #include "analysis/output/Formats.h"
@@ -39,8 +42,8 @@ void WriteMeansTables(TextWriter& f, const DesignModel& m, const EngineResults& 
     WriteMeansHeading(f, w, s);
     WriteSourceMeans(f, w, s);
   }
-  for (int i = 1; i <= w.SharedDVs; ++i) PtrArFree(w.Shared[i], r.NSources);
-  PtrArFree(w.Shared, w.SharedDVs);
+  w.SharedSums.reset();
+  w.SharedAt.reset();
   IntArFree(w.Bases, r.NCells);
   IntArFree(w.Offsets, r.NCells);
   RealArFree(w.Means, r.NCells);
@@ -127,9 +130,7 @@ void MakeSums(const MeansWork& w, int i, long long s, StoredReal* out) {
       if (mask >> (k - 1) & 1) inner *= m.FactorLevels[k];
     const long long levels = m.FactorLevels[lacking];
     const long long outer = w.NMeans / inner;
-    const RealArray& up = w.Shared[i][s + (1LL << (lacking - 1))];
-    if (up.Count() < w.NMeans * levels) DynArrayIndexFault(w.NMeans * levels, up.Count());
-    const StoredReal* in = up.Data() + 1;
+    const StoredReal* in = w.SharedOf(i, s + (1LL << (lacking - 1)));
     for (long long hi = 0; hi < outer; ++hi)
       for (long long lo = 0; lo < inner; ++lo) out[hi * inner + lo] = in[hi * inner * levels + lo];
     from = w.NBlocks / levels;
@@ -139,35 +140,61 @@ void MakeSums(const MeansWork& w, int i, long long s, StoredReal* out) {
 
 }  // namespace
 
+namespace {
+
+// Memory for the kept sums: uninitialised (every element is written before
+// it is read), in whole huge pages where the system offers them, as the
+// sums of a wide design run to megabytes and are met in no particular order.
+constexpr size_t kHugePage = size_t{2} << 20;
+
+void FreeShared(StoredReal* p) { std::free(p); }
+
+StoredReal* AllocateShared(long long count) {
+  const size_t bytes = static_cast<size_t>(count) * sizeof(StoredReal);
+  if (bytes >= kHugePage) {
+    const size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    if (void* p = std::aligned_alloc(kHugePage, rounded)) {
+#if defined(MADV_HUGEPAGE)
+      ::madvise(p, rounded, MADV_HUGEPAGE);  // advice only: failure changes nothing
+#endif
+      return static_cast<StoredReal*>(p);
+    }
+  }
+  return static_cast<StoredReal*>(std::malloc(std::max<size_t>(bytes, 1)));
+}
+
+}  // namespace
+
 void ShareSourceSums(MeansWork& w, long long budgetBytes) {
   const DesignModel& m = w.m;
   const int n = m.NFactors;
   const long long nSources = w.r.NSources;
-  // The kept sources' means (each with the unused element 0).
+  // Where the kept sources' sums lie in each DV's part of the block.
+  w.SharedAt.reset(new (std::nothrow) long long[static_cast<size_t>(nSources) + 1]);
+  if (!w.SharedAt) HaltNoMemory();
   long long perDV = 0;
   for (long long s = 1; s <= nSources; ++s) {
+    w.SharedAt[s] = -1;
     if (!Kept(m, s)) continue;
     long long means = 1;
     for (int k = 1; k <= n; ++k)
       if ((s - 1) >> (k - 1) & 1) means *= m.FactorLevels[k];
-    perDV += (means + 1) * static_cast<long long>(sizeof(StoredReal));
+    w.SharedAt[s] = perDV;
+    perDV += means;
   }
   const long long dvs = m.LastDV - m.FirstDV + 1;
-  w.SharedDVs = static_cast<int>(std::min<long long>(dvs, budgetBytes / std::max<long long>(1, perDV)));
+  const long long bytesPerDV = perDV * static_cast<long long>(sizeof(StoredReal));
+  w.SharedPerDV = perDV;
+  w.SharedDVs = static_cast<int>(std::min<long long>(dvs, budgetBytes / std::max<long long>(1, bytesPerDV)));
   if (w.SharedDVs == 0) return;
-  if (!PtrArAlloc(w.Shared, w.SharedDVs)) HaltNoMemory();
-  for (int i = 1; i <= w.SharedDVs; ++i)
-    if (!PtrArAlloc(w.Shared[i], nSources)) HaltNoMemory();
+  w.SharedSums = {AllocateShared(perDV * w.SharedDVs), FreeShared};
+  if (!w.SharedSums) HaltNoMemory();
   // Parents before children: a parent has one factor more, so a higher
   // source number.
   for (long long s = nSources; s >= 1; --s) {
     if (!Kept(m, s)) continue;
     PrepareSource(w, s);
-    for (int i = 1; i <= w.SharedDVs; ++i) {
-      RealArray& sums = w.Shared[i][s];
-      if (!RealArAlloc(sums, w.NMeans)) HaltNoMemory();
-      MakeSums(w, i, s, sums.Data() + 1);
-    }
+    for (int i = 1; i <= w.SharedDVs; ++i) MakeSums(w, i, s, w.SharedOf(i, s));
   }
 }
 
@@ -178,9 +205,7 @@ void ComputeSourceMeans(MeansWork& w, long long s, int d) {
   const StoredReal* from = sums;  // where the sums are
   const int shared = d - w.m.FirstDV + 1;
   if (shared <= w.SharedDVs && Kept(w.m, s)) {
-    const RealArray& made = w.Shared[shared][s];
-    if (made.Count() < nMeans) DynArrayIndexFault(nMeans, made.Count());
-    from = made.Data() + 1;
+    from = w.SharedOf(shared, s);
   } else if (shared <= w.SharedDVs) {
     MakeSums(w, shared, s, sums);
   } else {

@@ -25,6 +25,8 @@
 #include "analysis/engine/EngineResults.h"
 #include "support/TextWriter.h"
 
+#include <memory>
+
 // The working state of one WriteMeansTables call. SourceFactors holds the
 // factors of the current source in ascending order, then zeros; LevelVector
 // the 0/1 membership of each factor in the current source.
@@ -50,11 +52,19 @@ struct MeansWork {
   long long Prepared = 0;  // the source Offsets and Bases describe (0: none)
   long long NMeans = 0;
   long long NBlocks = 0;
-  // Shared[i][s][1..means of s]: the sums (before averaging) of the means
-  // of source s for DV FirstDV + i - 1, for the first SharedDVs DVs and the
-  // sources ShareSourceSums keeps; the other sums are made when written.
-  DynArray<DynArray<RealArray>> Shared;
+  // The sums (before averaging) of the means of the sources ShareSourceSums
+  // keeps, for the first SharedDVs DVs, in one block of memory: those of
+  // source s for DV FirstDV + i - 1 start at
+  // SharedSums[(i - 1) * SharedPerDV + SharedAt[s]] (SharedAt[s] is -1 for
+  // a source not kept). The other sums are made when written.
+  std::unique_ptr<StoredReal[], void (*)(StoredReal*)> SharedSums{nullptr, nullptr};
+  std::unique_ptr<long long[]> SharedAt;
+  long long SharedPerDV = 0;
   int SharedDVs = 0;
+  // The kept sums of source s for shared DV number i (1-based).
+  StoredReal* SharedOf(int i, long long s) const {
+    return SharedSums.get() + (i - 1) * SharedPerDV + SharedAt[s];
+  }
 };
 
 // Allocates the working arrays of `w` (HaltNoMemory when refused).

@@ -118,8 +118,8 @@ TEST(MeansTables, OnePassMeansEqualMarginalMeansToTheLastBit) {
   // be the very stored real that MarginalMean gives at the same levels,
   // whether its sums are made when written or from its parent source's
   // sums. The 8 sources with D (the ones kept) hold 4 x 3 x 5 x 3 = 180
-  // means, 1504 bytes a DV with each table's unused element 0: the budgets
-  // share no DV, the first DV only, and both.
+  // means, 1440 bytes a DV: the budgets share no DV, the first DV only, and
+  // both.
   OutputRun run;
   Build(run, {{"A", 3}, {"B", 2}, {"C", 4}, {"D", 3}}, 2, {"X", "Y"});
   std::vector<long double> x, y;
@@ -129,7 +129,7 @@ TEST(MeansTables, OnePassMeansEqualMarginalMeansToTheLastBit) {
   }
   SetCells(run, 1, x);
   SetCells(run, 2, y);
-  for (const auto& [budget, sharedDVs] : {std::pair{0LL, 0}, {1504LL, 1}, {3007LL, 1}, {3008LL, 2}}) {
+  for (const auto& [budget, sharedDVs] : {std::pair{0LL, 0}, {1440LL, 1}, {2879LL, 1}, {2880LL, 2}}) {
     MeansWork w(run.m, run.r, run.t);
     AllocateMeansWork(w);
     ShareSourceSums(w, budget);

@@ -117,8 +117,16 @@ double BETAI(double a, double b, double x) {
   }
   double bt = 0.0;
   if (x != 0.0 && x != 1.0) {
-    bt = std::exp(static_cast<LD>(LnGamma(static_cast<LD>(a) + b)) - LnGamma(a) - LnGamma(b) +
-                  static_cast<LD>(a) * std::log(static_cast<LD>(x)) +
+    // ln B(a, b) of the last pair, kept: the F tests of one run mostly share
+    // their degrees of freedom. The same value as computed afresh.
+    static double lastA = std::nan(""), lastB = std::nan("");  // equal to nothing
+    static LD lastLnBeta = 0.0L;
+    if (a != lastA || b != lastB) {
+      lastLnBeta = static_cast<LD>(LnGamma(static_cast<LD>(a) + b)) - LnGamma(a) - LnGamma(b);
+      lastA = a;
+      lastB = b;
+    }
+    bt = std::exp(lastLnBeta + static_cast<LD>(a) * std::log(static_cast<LD>(x)) +
                   static_cast<LD>(b) * std::log(kOne - x));
   }
   // Strict "less than": x exactly at the switch point takes the second branch.

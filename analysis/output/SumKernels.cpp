@@ -25,9 +25,11 @@ constexpr int64_t kGapBeyond = int64_t{13} << 52;
 
 void AddScalar(const StoredReal* cells, const int32_t* offsets, long long nMeans, const int32_t* bases, long long from,
                long long nBlocks, StoredReal* sums) {
-  for (long long q = from; q < nBlocks; ++q) {
-    const StoredReal* block = cells + bases[q];
-    for (long long j = 0; j < nMeans; ++j) sums[j] += block[offsets[j]];
+  for (long long j = 0; j < nMeans; ++j) {
+    StoredReal sum = sums[j];  // in a register through the blocks
+    const StoredReal* mean = cells + offsets[j];
+    for (long long q = from; q < nBlocks; ++q) sum += mean[bases[q]];
+    sums[j] = sum;
   }
 }
 
@@ -71,8 +73,10 @@ void AddPairs(const StoredReal* cells, const int32_t* offsets, long long nMeans,
         sums[j + 1] += cells[bases[q] + offsets[j + 1]];
       }
     }
-    for (; j < nMeans; ++j) sums[j] += cells[bases[q] + offsets[j]];
   }
+  // the last mean, if any
+  const long long done = nMeans & ~1LL;
+  AddScalar(cells, offsets + done, nMeans - done, bases, from, nBlocks, sums + done);
 }
 
 // Four sums at a time with AVX2. The addends are loaded one by one, which
@@ -111,8 +115,10 @@ void AddPairs(const StoredReal* cells, const int32_t* offsets, long long nMeans,
         for (long long k = j; k < j + 4; ++k) sums[k] += cells[bases[q] + offsets[k]];
       }
     }
-    for (; j < nMeans; ++j) sums[j] += cells[bases[q] + offsets[j]];
   }
+  // the last means by twos (each sum still takes its blocks in order)
+  const long long done = nMeans & ~3LL;
+  if (done < nMeans) AddPairs(cells, offsets + done, nMeans - done, bases, from, nBlocks, sums + done);
 }
 
 // Eight sums at a time with AVX-512F, the addends gathered by their offsets.
@@ -150,8 +156,10 @@ void AddPairs(const StoredReal* cells, const int32_t* offsets, long long nMeans,
         for (long long k = j; k < j + 8; ++k) sums[k] += cells[bases[q] + offsets[k]];
       }
     }
-    for (; j < nMeans; ++j) sums[j] += cells[bases[q] + offsets[j]];
   }
+  // the last means by fours and twos
+  const long long done = nMeans & ~7LL;
+  if (done < nMeans) AddQuads(cells, offsets + done, nMeans - done, bases, from, nBlocks, sums + done);
 }
 
 bool HasAvx512() {

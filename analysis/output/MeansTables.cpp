@@ -1,9 +1,11 @@
 #include "analysis/output/MeansTables.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <type_traits>
 
 #include <sys/mman.h>
@@ -107,35 +109,68 @@ namespace {
 // factor's source as its parent); the others make their sums when written.
 bool Kept(const DesignModel& m, long long s) { return m.NFactors == 0 || ((s - 1) >> (m.NFactors - 1) & 1) != 0; }
 
-// out[0..NMeans-1] := the sums of the prepared source s for shared DV
-// number i: its parent's kept sums over the first blocks, those with level
-// 1 of the parent's extra factor, then the other blocks' cells added; the
-// source of every factor (no parent) from zero.
-void MakeSums(const MeansWork& w, int i, long long s, StoredReal* out) {
+// out[0..NMeans-1] := approximate sums (in double) of the means of the
+// prepared source s for shared DV number i: its parent's kept sums added
+// over the levels of the parent's extra factor; for the source of every
+// factor (no parent) the cell means themselves.
+void ApproxSums(const MeansWork& w, int i, long long s, double* out) {
   const DesignModel& m = w.m;
   const long long mask = s - 1;
   int lacking = 0;  // the highest-numbered factor outside the source
   for (int k = m.NFactors; k >= 1 && lacking == 0; --k)
     if (!(mask >> (k - 1) & 1)) lacking = k;
-  long long from = 0;
   if (lacking == 0) {
-    for (long long j = 0; j < w.NMeans; ++j) out[j] = 0.0L;
-  } else {
-    // The parent's means run over its factors, the lowest fastest: factor
-    // `lacking` moves in steps of `inner` (the means of the source's
-    // factors below it), the source's factors above it in steps of inner x
-    // its levels.
-    long long inner = 1;
-    for (int k = 1; k < lacking; ++k)
-      if (mask >> (k - 1) & 1) inner *= m.FactorLevels[k];
-    const long long levels = m.FactorLevels[lacking];
-    const long long outer = w.NMeans / inner;
-    const StoredReal* in = w.SharedOf(i, s + (1LL << (lacking - 1)));
-    for (long long hi = 0; hi < outer; ++hi)
-      for (long long lo = 0; lo < inner; ++lo) out[hi * inner + lo] = in[hi * inner * levels + lo];
-    from = w.NBlocks / levels;
+    const RealArray& cells = w.r.CellMeans[static_cast<size_t>(m.FirstDV + i - 1)];
+    if (cells.Count() < w.NMeans) DynArrayIndexFault(w.NMeans, cells.Count());
+    const StoredReal* in = cells.Data() + 1;
+    for (long long j = 0; j < w.NMeans; ++j) out[j] = in[j].Raw();
+    return;
   }
-  AddBlocks(w, m.FirstDV + i - 1, from, out);
+  // The parent's means run over its factors, the lowest fastest: factor
+  // `lacking` moves in steps of `inner` (the means of the source's factors
+  // below it), the source's factors above it in steps of inner x its levels.
+  long long inner = 1;
+  for (int k = 1; k < lacking; ++k)
+    if (mask >> (k - 1) & 1) inner *= m.FactorLevels[k];
+  const long long levels = m.FactorLevels[lacking];
+  const long long outer = w.NMeans / inner;
+  const double* in = w.SharedOf(i, s + (1LL << (lacking - 1)));
+  for (long long hi = 0; hi < outer; ++hi) {
+    const double* from = in + hi * inner * levels;
+    double* to = out + hi * inner;
+    for (long long lo = 0; lo < inner; ++lo) to[lo] = from[lo];
+    for (long long l = 1; l < levels; ++l)
+      for (long long lo = 0; lo < inner; ++lo) to[lo] += from[l * inner + lo];
+  }
+}
+
+// The mean of `sum` over `count` cells, as a stored real.
+StoredReal Average(StoredReal sum, long long count) {
+  if ((count & (count - 1)) == 0) {
+    // Dividing by a power of two (at most 2^14 cells averaged) only moves
+    // the exponent of a stored real, exactly even in a double: the quotient
+    // is a stored real unless it falls below the stored range, where it is
+    // rounded as any stored real.
+    return StoredReal(static_cast<long double>(sum.Raw() * (1.0 / static_cast<double>(count))));
+  }
+  return StoredReal(static_cast<long double>(sum) / static_cast<long double>(count));
+}
+
+
+}  // namespace
+
+namespace {
+
+// 10^0 .. 10^22, exact in doubles.
+constexpr double kPowersOfTen[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The largest magnitude of the cell means of DV d.
+double LargestCellMean(const MeansWork& w, int d) {
+  const RealArray& cells = w.r.CellMeans[static_cast<size_t>(d)];
+  double largest = 0;
+  for (long long c = 1; c <= w.r.NCells; ++c) largest = std::max(largest, std::fabs(cells[c].Raw()));
+  return largest;
 }
 
 }  // namespace
@@ -147,20 +182,20 @@ namespace {
 // sums of a wide design run to megabytes and are met in no particular order.
 constexpr size_t kHugePage = size_t{2} << 20;
 
-void FreeShared(StoredReal* p) { std::free(p); }
+void FreeShared(double* p) { std::free(p); }
 
-StoredReal* AllocateShared(long long count) {
-  const size_t bytes = static_cast<size_t>(count) * sizeof(StoredReal);
+double* AllocateShared(long long count) {
+  const size_t bytes = static_cast<size_t>(count) * sizeof(double);
   if (bytes >= kHugePage) {
     const size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
     if (void* p = std::aligned_alloc(kHugePage, rounded)) {
 #if defined(MADV_HUGEPAGE)
       ::madvise(p, rounded, MADV_HUGEPAGE);  // advice only: failure changes nothing
 #endif
-      return static_cast<StoredReal*>(p);
+      return static_cast<double*>(p);
     }
   }
-  return static_cast<StoredReal*>(std::malloc(std::max<size_t>(bytes, 1)));
+  return static_cast<double*>(std::malloc(std::max<size_t>(bytes, 1)));
 }
 
 }  // namespace
@@ -183,18 +218,23 @@ void ShareSourceSums(MeansWork& w, long long budgetBytes) {
     perDV += means;
   }
   const long long dvs = m.LastDV - m.FirstDV + 1;
-  const long long bytesPerDV = perDV * static_cast<long long>(sizeof(StoredReal));
+  const long long bytesPerDV = perDV * static_cast<long long>(sizeof(double));
   w.SharedPerDV = perDV;
   w.SharedDVs = static_cast<int>(std::min<long long>(dvs, budgetBytes / std::max<long long>(1, bytesPerDV)));
   if (w.SharedDVs == 0) return;
   w.SharedSums = {AllocateShared(perDV * w.SharedDVs), FreeShared};
-  if (!w.SharedSums) HaltNoMemory();
+  w.Scratch.reset(new (std::nothrow) double[static_cast<size_t>(w.r.NCells)]);
+  w.Pending.reset(new (std::nothrow) int32_t[static_cast<size_t>(w.r.NCells)]);
+  w.PendingSums.reset(new (std::nothrow) StoredReal[static_cast<size_t>(w.r.NCells)]);
+  if (!w.SharedSums || !w.Scratch || !w.Pending || !w.PendingSums) HaltNoMemory();
+  w.Largest.assign(static_cast<size_t>(w.SharedDVs) + 1, 0.0);
+  for (int i = 1; i <= w.SharedDVs; ++i) w.Largest[static_cast<size_t>(i)] = LargestCellMean(w, m.FirstDV + i - 1);
   // Parents before children: a parent has one factor more, so a higher
   // source number.
   for (long long s = nSources; s >= 1; --s) {
     if (!Kept(m, s)) continue;
     PrepareSource(w, s);
-    for (int i = 1; i <= w.SharedDVs; ++i) MakeSums(w, i, s, w.SharedOf(i, s));
+    for (int i = 1; i <= w.SharedDVs; ++i) ApproxSums(w, i, s, w.SharedOf(i, s));
   }
 }
 
@@ -202,37 +242,81 @@ void ComputeSourceMeans(MeansWork& w, long long s, int d) {
   if (w.Prepared != s) PrepareSource(w, s);
   const long long nMeans = w.NMeans;
   StoredReal* sums = w.Means.Data() + 1;
-  const StoredReal* from = sums;  // where the sums are
+  for (long long j = 0; j < nMeans; ++j) sums[j] = 0.0L;
+  AddBlocks(w, d, 0, sums);
+  for (long long j = 0; j < nMeans; ++j) sums[j] = Average(sums[j], w.NBlocks);
+}
+
+
+void ComputePrintedMeans(MeansWork& w, long long s, int d, int decimals) {
   const int shared = d - w.m.FirstDV + 1;
-  if (shared <= w.SharedDVs && Kept(w.m, s)) {
-    from = w.SharedOf(shared, s);
-  } else if (shared <= w.SharedDVs) {
-    MakeSums(w, shared, s, sums);
-  } else {
-    for (long long j = 0; j < nMeans; ++j) sums[j] = 0.0L;
-    AddBlocks(w, d, 0, sums);
+  if (w.Prepared != s) PrepareSource(w, s);
+  const long long n = w.NBlocks;
+  // Beyond these the approximation decides nothing (and the exact sums
+  // might overflow, which the exact path reports).
+  if (shared > w.SharedDVs || decimals > 22 ||
+      !(static_cast<double>(n) * w.Largest[static_cast<size_t>(shared)] < 0x1p120)) {
+    ComputeSourceMeans(w, s, d);
+    return;
   }
-  const long double averaged = static_cast<long double>(w.NBlocks);
-  if ((w.NBlocks & (w.NBlocks - 1)) == 0) {
-    // Dividing by a power of two (at most 2^14 cells averaged) only moves
-    // the exponent of a stored real, exactly even in a double: the quotient
-    // is a stored real unless it falls below the stored range, where it is
-    // rounded as any stored real.
-    const double scale = 1.0 / static_cast<double>(w.NBlocks);
-    const double* in = reinterpret_cast<const double*>(from);
-    double* out = reinterpret_cast<double*>(sums);
-    for (long long j = 0; j < nMeans; ++j) {
-      const double q = in[j] * scale;
-      uint64_t bits;
-      std::memcpy(&bits, &q, 8);
-      if (((bits >> 52) & 0x7FF) >= 1023 - 128 || q == 0) [[likely]]
-        out[j] = q;
-      else
-        sums[j] = static_cast<long double>(q);
+  const double largest = w.Largest[static_cast<size_t>(shared)];
+  const long long nMeans = w.NMeans;
+  const double* sums = nullptr;
+  if (Kept(w.m, s)) {
+    sums = w.SharedOf(shared, s);
+  } else {
+    ApproxSums(w, shared, s, w.Scratch.get());
+    sums = w.Scratch.get();
+  }
+  // The exact mean and the approximate one a both lie within B of the
+  // average of the cells: the exact running sum rounds each of its n
+  // partial sums (each at most k x largest) by at most 2^-39.9 of itself,
+  // the average once more, values below the stored range become zero; the
+  // double sums err by far less. So when no rounding boundary of the field
+  // (a half unit of its last decimal, or zero for the sign) lies within B of
+  // a, the field of a (held to 40 bits, which moves it by 2^-40 of itself,
+  // inside B) is the field of the exact mean.
+  const double bound = 0x1p-39 * largest * static_cast<double>(n + 4) + 0x1p-126;
+  const double scale = kPowersOfTen[decimals];
+  const double scaledBound = bound * scale * (1 + 0x1p-40);
+  const double perCell = 1.0 / static_cast<double>(n);
+  StoredReal* means = w.Means.Data() + 1;
+  double* raw = reinterpret_cast<double*>(means);
+  const int32_t* offsets = w.Offsets.Data() + 1;
+  long long undecided = 0;  // their offsets in w.Pending, one after another
+  for (long long j = 0; j < nMeans; ++j) {
+    const double a = (n & (n - 1)) == 0 ? sums[j] * perCell : sums[j] / static_cast<double>(n);
+    const double y = std::fabs(a) * scale;
+    bool decided = std::fabs(a) > bound && y < 0x1p52;
+    if (decided) {
+      const double fraction = y - std::floor(y);
+      decided = std::fabs(fraction - 0.5) > scaledBound + y * 0x1p-50;
     }
-  } else {
-    for (long long j = 0; j < nMeans; ++j) sums[j] = static_cast<long double>(from[j]) / averaged;
+    if (!decided) {
+      w.Pending[undecided++] = offsets[j];
+      raw[j] = 0;  // marked: made exactly below
+      continue;
+    }
+    // a held to the stored 40 bits (to nearest, ties away from zero); the
+    // ends of the stored range by the general rounding
+    uint64_t bits;
+    std::memcpy(&bits, &a, 8);
+    if (((bits >> 52) & 0x7FF) - (1023 - 128) < 254) {
+      bits = (bits + 0x1000) & ~uint64_t{0x1FFF};
+      std::memcpy(&raw[j], &bits, 8);
+    } else {
+      means[j] = static_cast<long double>(a);
+    }
   }
+  if (undecided == 0) return;
+  // The undecided means exactly, advanced together through the blocks.
+  StoredReal* exact = w.PendingSums.get();
+  for (long long i = 0; i < undecided; ++i) exact[i] = 0.0L;
+  AddCellsToSums(w.r.CellMeans[static_cast<size_t>(d)].Data() + 1, w.Pending.get(), undecided, w.Bases.Data() + 1, 0,
+                 n, exact);
+  long long i = 0;
+  for (long long j = 0; j < nMeans && i < undecided; ++j)
+    if (offsets[j] == w.Pending[i]) means[j] = Average(exact[i++], n);
 }
 
 void WriteMeansHeading(TextWriter& f, MeansWork& w, long long s) {
@@ -279,7 +363,7 @@ void WriteSourceMeans(TextWriter& f, MeansWork& w, long long s) {
     bool marksDone = false;
     // The means, lowest-numbered factor of s fastest: the order of the
     // level combinations in which the table lists them.
-    ComputeSourceMeans(w, s, d);
+    ComputePrintedMeans(w, s, d, std::max(0, w.t.DVDecimals[d]));
     const long long count = w.NMeans;
     if (s != 1 && m.LastDV > m.FirstDV) {
       f.Text(m.DVNames[d]);

@@ -26,6 +26,7 @@
 #include "support/TextWriter.h"
 
 #include <memory>
+#include <vector>
 
 // The working state of one WriteMeansTables call. SourceFactors holds the
 // factors of the current source in ascending order, then zeros; LevelVector
@@ -52,42 +53,53 @@ struct MeansWork {
   long long Prepared = 0;  // the source Offsets and Bases describe (0: none)
   long long NMeans = 0;
   long long NBlocks = 0;
-  // The sums (before averaging) of the means of the sources ShareSourceSums
-  // keeps, for the first SharedDVs DVs, in one block of memory: those of
-  // source s for DV FirstDV + i - 1 start at
+  // Approximate sums (before averaging, in double) of the means of the
+  // sources ShareSourceSums keeps, for the first SharedDVs DVs, in one
+  // block of memory: those of source s for DV FirstDV + i - 1 start at
   // SharedSums[(i - 1) * SharedPerDV + SharedAt[s]] (SharedAt[s] is -1 for
-  // a source not kept). The other sums are made when written.
-  std::unique_ptr<StoredReal[], void (*)(StoredReal*)> SharedSums{nullptr, nullptr};
+  // a source not kept). Largest[i] is the largest magnitude of that DV's
+  // cell means; Scratch holds the sums of a source not kept, Pending and
+  // PendingSums the offsets and exact sums of the means made exactly.
+  std::unique_ptr<double[], void (*)(double*)> SharedSums{nullptr, nullptr};
   std::unique_ptr<long long[]> SharedAt;
+  std::unique_ptr<double[]> Scratch;
+  std::unique_ptr<int32_t[]> Pending;
+  std::unique_ptr<StoredReal[]> PendingSums;
+  std::vector<double> Largest;
   long long SharedPerDV = 0;
   int SharedDVs = 0;
   // The kept sums of source s for shared DV number i (1-based).
-  StoredReal* SharedOf(int i, long long s) const {
-    return SharedSums.get() + (i - 1) * SharedPerDV + SharedAt[s];
-  }
+  double* SharedOf(int i, long long s) const { return SharedSums.get() + (i - 1) * SharedPerDV + SharedAt[s]; }
 };
 
 // Allocates the working arrays of `w` (HaltNoMemory when refused).
 void AllocateMeansWork(MeansWork& w);
 
-// Makes the sums of the sources' means ahead, for as many DVs (from the
-// first) as `budgetBytes` holds. A source's sums start from its parent's:
-// the parent (the source with one factor more, the highest-numbered one it
-// lacks) summed the same first cells, in the same order, into its means at
-// level 1 of that factor, so they are the very same stored reals; the
-// source's remaining cells are then added. For two-level factors that
-// halves the additions. Only the sources with the highest-numbered factor
-// are kept (the others are no one's parent and make their sums from their
-// parent's when written). HaltNoMemory when the memory is refused.
+// Makes approximate sums of the sources' means ahead (in double), for as
+// many DVs (from the first) as `budgetBytes` holds, each source's from its
+// parent's: the parent (the source with one factor more, the highest-
+// numbered one it lacks) holds them for every level of that factor, and they
+// are added over its levels. Only the sources with the highest-numbered
+// factor are kept (the others are no one's parent and make theirs from
+// their parent's when written). HaltNoMemory when the memory is refused.
 void ShareSourceSums(MeansWork& w, long long budgetBytes);
 
 // Fills w.Means[1..cells of s] with the marginal means of source s for DV d,
 // the lowest-numbered factor of s varying fastest: each the average of the
-// cell means over the factors outside s. Every sum takes its cells in
-// increasing cell number, so it is built (and rounded) exactly as
-// MarginalMean builds it; the sums of all means advance together, one
-// combination of the other factors' levels at a time. Sets w.NMeans.
+// cell means over the factors outside s, its sum taking the cells in
+// increasing cell number and rounded as a stored real at each addition
+// (exactly as MarginalMean builds it); the sums of all means advance
+// together, one combination of the other factors' levels at a time. Sets
+// w.NMeans.
 void ComputeSourceMeans(MeansWork& w, long long s, int d);
+
+// Fills w.Means[1..cells of s] with means whose fields of `decimals`
+// decimals are those of ComputeSourceMeans's means, less work: for a DV
+// with approximate sums (ShareSourceSums), a mean whose approximation lies
+// farther from every rounding boundary of the field than the two can
+// differ is that approximation held to a stored real; any other mean is
+// computed exactly. Other DVs go to ComputeSourceMeans.
+void ComputePrintedMeans(MeansWork& w, long long s, int d, int decimals);
 
 // The whole section: a heading and the means of every printed source, in
 // source order.

@@ -1,12 +1,15 @@
 // The means tables: headings, line breaking, marks and empty lines.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "analysis/engine/Indexing.h"
 #include "analysis/output/MeansTables.h"
+#include "support/Fields.h"
 #include "tests/common/TestUtil.h"
 #include "tests/output/OutputFixture.h"
 
@@ -116,10 +119,9 @@ TEST(MeansTables, OnlyPrintedSourcesGetATable) {
 TEST(MeansTables, OnePassMeansEqualMarginalMeansToTheLastBit) {
   // Values whose sums round differently in another order: every mean must
   // be the very stored real that MarginalMean gives at the same levels,
-  // whether its sums are made when written or from its parent source's
-  // sums. The 8 sources with D (the ones kept) hold 4 x 3 x 5 x 3 = 180
-  // means, 1440 bytes a DV: the budgets share no DV, the first DV only, and
-  // both.
+  // whatever approximate sums are kept beside. The 8 sources with D (the
+  // ones kept) hold 4 x 3 x 5 x 3 = 180 means, 1440 bytes a DV: the budgets
+  // share no DV, the first DV only, and both.
   OutputRun run;
   Build(run, {{"A", 3}, {"B", 2}, {"C", 4}, {"D", 3}}, 2, {"X", "Y"});
   std::vector<long double> x, y;
@@ -151,6 +153,64 @@ TEST(MeansTables, OnePassMeansEqualMarginalMeansToTheLastBit) {
               << "budget " << budget << " DV " << d << " source " << s << " mean " << j;
         }
         ASSERT_EQ(j, w.NMeans);
+      }
+    }
+  }
+}
+
+TEST(MeansTables, PrintedMeansAreTheFieldsOfTheExactMeans) {
+  // The means the tables print come from approximate sums where those
+  // decide the field; each field must be that of the exact mean. The cell
+  // means are chosen to put marginal means on and near rounding boundaries:
+  // decimal values whose averages end in 5, thirds, mixed signs around
+  // zero, exact cancellations, magnitudes far apart, tiny values.
+  std::mt19937_64 rng(11);
+  const std::vector<std::vector<outtest::Factor>> designs = {
+      {{"A", 2}, {"B", 2}, {"C", 2}, {"D", 2}, {"E", 2}, {"F", 2}},
+      {{"A", 3}, {"B", 2}, {"C", 5}, {"D", 4}},
+      {{"A", 7}, {"B", 3}, {"C", 2}},
+      {{"A", 64}, {"B", 2}},
+  };
+  for (int round = 0; round < 48; ++round) {
+    OutputRun run;
+    const auto& design = designs[static_cast<size_t>(round) % designs.size()];
+    Build(run, design, 1, {"X", "Y"});
+    const int kind = round / 4 % 6;
+    for (int d = 1; d <= 2; ++d) {
+      std::vector<long double> cells;
+      for (long long c = 0; c < run.r.NCells; ++c) {
+        const long double sign = rng() % 2 ? -1.0L : 1.0L;
+        long double x = 0;
+        switch (kind) {
+          case 0: x = static_cast<long double>(rng() % 2000) / 200; break;               // multiples of 0.005
+          case 1: x = sign * static_cast<long double>(rng() % 1000) / 3; break;          // thirds
+          case 2: x = sign * static_cast<long double>(rng() % 7) * 0.0005L; break;       // around zero
+          case 3: x = (c % 2 ? 1 : -1) * static_cast<long double>(c / 2 % 5) / 8; break;  // cancelling
+          case 4: x = sign * std::ldexp(static_cast<long double>(rng() % 1000 + 1), static_cast<int>(rng() % 40) - 20);
+            break;
+          default: x = sign * static_cast<long double>(rng() % 100000) * 1e-7L; break;   // tiny
+        }
+        cells.push_back(x);
+      }
+      SetCells(run, d, cells);
+    }
+    MeansWork exact(run.m, run.r, run.t);
+    AllocateMeansWork(exact);
+    MeansWork printed(run.m, run.r, run.t);
+    AllocateMeansWork(printed);
+    ShareSourceSums(printed, 1LL << 30);
+    ASSERT_EQ(printed.SharedDVs, 2);
+    for (int decimals = 0; decimals <= 7; ++decimals) {
+      for (long long s = 1; s <= run.r.NSources; ++s) {
+        for (int d = 1; d <= 2; ++d) {
+          ComputeSourceMeans(exact, s, d);
+          ComputePrintedMeans(printed, s, d, decimals);
+          ASSERT_EQ(printed.NMeans, exact.NMeans);
+          for (long long j = 1; j <= exact.NMeans; ++j)
+            ASSERT_EQ(FormatFixed(printed.Means[j], 0, decimals), FormatFixed(exact.Means[j], 0, decimals))
+                << "round " << round << " decimals " << decimals << " source " << s << " DV " << d << " mean " << j
+                << ": exact " << static_cast<double>(exact.Means[j].Value());
+        }
       }
     }
   }

@@ -278,67 +278,23 @@ bool AppendFixedDouble(std::string& out, long double value, int width, int decim
   }
 }
 
-// The eight decimal digits of v (below 10^8, leading zeros), as characters
-// in memory order (the first digit in the lowest byte), computed in a
-// 64-bit word: v splits into two halves of four digits (32-bit lanes), each
-// into two pairs (16-bit lanes), each pair into two digits (bytes). A
-// quotient by 100 or 10 is a multiplication and a shift that is exact in
-// those ranges (a / 100 = a x 5243 >> 19 below 43,699; b / 10 =
-// b x 103 >> 10 below 179), and no lane's product reaches the next lane.
-inline uint64_t EightDigits(uint64_t v) {
-  const uint64_t halves = (v / 10000) | ((v % 10000) << 32);
-  const uint64_t hundreds = ((halves * 5243) >> 19) & 0x0000007F0000007FULL;
-  const uint64_t pairs = hundreds | ((halves - hundreds * 100) << 16);
-  const uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F000F000FULL;
-  const uint64_t digits = tens | ((pairs - tens * 10) << 8);
-  return digits + 0x3030303030303030ULL;
-}
-
 // A series of fields of one width and number of decimals, each after `lead`
 // blanks, with D decimals (-1: any). The whole series is blanked at once
 // and every field written into its place; a value that fails the double
 // path, or needs more than `width` characters, ends the fast series there
 // and is left to the caller. Returns how many were written.
-//
-// A field of at most eight digits, in a place of at least nine characters
-// (lead and width), is made from EightDigits: for D decimals the digits
-// before the point stay, the others move up one byte for the point, the
-// leading zeros before the first integer digit become blanks, and the nine
-// characters are stored as one word and one byte.
 template <int D>
 size_t AppendFixedSeriesD(std::string& out, const double* values, size_t count, int lead, int width, int decimals) {
   const size_t at = out.size();
   const size_t step = static_cast<size_t>(lead) + static_cast<size_t>(width);
   out.resize(at + count * step, ' ');
   char* end = out.data() + at + step;
-  const bool words = step >= 9 && decimals <= 7;
   size_t i = 0;
   for (; i < count; ++i, end += step) {
-    uint64_t q;
+    uint64_t q, whole, fraction;
     if (!ScaledDouble(values[i], decimals, q)) break;
-    const bool minus = Minus(values[i]);
-    if (words && q < 100000000) {
-      const int digits = std::max(DecimalLength(q), decimals + 1);
-      const int len = digits + (decimals > 0 ? 1 : 0) + (minus ? 1 : 0);
-      if (len > width) break;
-      const uint64_t all = EightDigits(q);
-      // bytes 0 .. 7 - digits are leading zeros, to be blanks
-      const uint64_t leading = digits == 8 ? 0 : (uint64_t{1} << (8 * (8 - digits))) - 1;
-      if (decimals == 0) {
-        const uint64_t word = (all & ~leading) | (0x2020202020202020ULL & leading);
-        std::memcpy(end - 8, &word, 8);
-      } else {
-        const uint64_t before = (uint64_t{1} << (8 * (8 - decimals))) - 1;  // the bytes before the point
-        uint64_t word = (all & before) | (uint64_t{'.'} << (8 * (8 - decimals))) | ((all & ~before) << 8);
-        word = (word & ~leading) | (0x2020202020202020ULL & leading);
-        std::memcpy(end - 9, &word, 8);
-        end[-1] = static_cast<char>(all >> 56);
-      }
-      if (minus) end[-len] = '-';
-      continue;
-    }
-    uint64_t whole, fraction;
     SplitScaled<D>(q, decimals, whole, fraction);
+    const bool minus = Minus(values[i]);
     const int len = FieldLength(whole, decimals, minus);
     if (len > width) break;
     PutField(whole, fraction, decimals, minus, len, end);

@@ -156,11 +156,6 @@ StoredReal Average(StoredReal sum, long long count) {
   return StoredReal(static_cast<long double>(sum) / static_cast<long double>(count));
 }
 
-
-}  // namespace
-
-namespace {
-
 // 10^0 .. 10^22, exact in doubles.
 constexpr double kPowersOfTen[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
@@ -172,10 +167,6 @@ double LargestCellMean(const MeansWork& w, int d) {
   for (long long c = 1; c <= w.r.NCells; ++c) largest = std::max(largest, std::fabs(cells[c].Raw()));
   return largest;
 }
-
-}  // namespace
-
-namespace {
 
 // Memory for the kept sums: uninitialised (every element is written before
 // it is read), in whole huge pages where the system offers them, as the
@@ -247,7 +238,6 @@ void ComputeSourceMeans(MeansWork& w, long long s, int d) {
   for (long long j = 0; j < nMeans; ++j) sums[j] = Average(sums[j], w.NBlocks);
 }
 
-
 void ComputePrintedMeans(MeansWork& w, long long s, int d, int decimals) {
   const int shared = d - w.m.FirstDV + 1;
   if (w.Prepared != s) PrepareSource(w, s);
@@ -268,14 +258,19 @@ void ComputePrintedMeans(MeansWork& w, long long s, int d, int decimals) {
     ApproxSums(w, shared, s, w.Scratch.get());
     sums = w.Scratch.get();
   }
-  // The exact mean and the approximate one a both lie within B of the
-  // average of the cells: the exact running sum rounds each of its n
-  // partial sums (each at most k x largest) by at most 2^-39.9 of itself,
-  // the average once more, values below the stored range become zero; the
-  // double sums err by far less. So when no rounding boundary of the field
-  // (a half unit of its last decimal, or zero for the sign) lies within B of
-  // a, the field of a (held to 40 bits, which moves it by 2^-40 of itself,
-  // inside B) is the field of the exact mean.
+  // How far the exact mean and the approximation a can lie apart. With M
+  // the largest cell mean, the exact running sum's k-th partial sum is at
+  // most k x M, and storing it errs by at most 2^-39.9 of it (rounded to 64
+  // bits, then to 40), or by less than 2^-128 where it falls below the
+  // stored range: over n additions and divided by n, at most
+  // 2^-39.9 x M x (n + 1) / 2 + 2^-128; the average itself errs by 2^-39.9
+  // of the mean or less. The double sums err by less than n x 2^-53 x M, and
+  // holding a to 40 bits moves it by at most 2^-40 of itself. The bound
+  // below is about twice all of that. When no rounding boundary of the
+  // field (a half unit of its last decimal, or zero for the sign) lies
+  // within the bound of a, the exact mean is on the same side of every
+  // boundary as a, and the field of a held to 40 bits is its field. The
+  // products with 10^decimals are allowed their own rounding.
   const double bound = 0x1p-39 * largest * static_cast<double>(n + 4) + 0x1p-126;
   const double scale = kPowersOfTen[decimals];
   const double scaledBound = bound * scale * (1 + 0x1p-40);

@@ -67,4 +67,11 @@ long long AccumulateOnly(Analysis& a, const std::string& data) {
 
 std::string Fixture(const std::string& relative) { return testutil::ReadFile(testutil::DataPath(relative)); }
 
+IntArray Ints(const std::vector<int>& v) {
+  IntArray a;
+  IntArAlloc(a, static_cast<long long>(v.size()));
+  for (size_t i = 0; i < v.size(); ++i) a[static_cast<long long>(i) + 1] = v[i];
+  return a;
+}
+
 }  // namespace enginetest

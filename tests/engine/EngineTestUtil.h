@@ -38,6 +38,9 @@ void Analyse(Analysis& a, const std::string& data);
 // `data` (no summary), subject by subject, returning the record count.
 long long AccumulateOnly(Analysis& a, const std::string& data);
 
+// A 1-based integer table holding v.
+IntArray Ints(const std::vector<int>& v);
+
 // Reads a whole file of tests/data.
 std::string Fixture(const std::string& relative);
 

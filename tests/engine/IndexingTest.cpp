@@ -7,15 +7,11 @@
 #include <vector>
 
 #include "analysis/engine/Indexing.h"
+#include "tests/engine/EngineTestUtil.h"
 
 namespace {
 
-IntArray Ints(const std::vector<int>& v) {
-  IntArray a;
-  IntArAlloc(a, static_cast<long long>(v.size()));
-  for (size_t i = 0; i < v.size(); ++i) a[static_cast<long long>(i) + 1] = v[i];
-  return a;
-}
+using enginetest::Ints;
 
 RealArray Reals(const std::vector<long double>& v) {
   RealArray a;

@@ -6,6 +6,7 @@
 #include "analysis/engine/Epsilon.h"
 #include "analysis/engine/Matrix.h"
 #include "tests/common/TestUtil.h"
+#include "tests/engine/EngineTestUtil.h"
 
 namespace {
 
@@ -32,12 +33,7 @@ Matrix Diagonal(const std::vector<long double>& d) {
   return Make(r);
 }
 
-IntArray Ints(const std::vector<int>& v) {
-  IntArray a;
-  IntArAlloc(a, static_cast<long long>(v.size()));
-  for (size_t i = 0; i < v.size(); ++i) a[static_cast<long long>(i) + 1] = v[i];
-  return a;
-}
+using enginetest::Ints;
 
 TEST(Matrix, TransposeMultiplyNormalizeSymmetrify) {
   Matrix row = Make({{1, 2, 3}}), col;

@@ -15,12 +15,7 @@
 
 namespace {
 
-IntArray Ints(const std::vector<int>& v) {
-  IntArray a;
-  IntArAlloc(a, static_cast<long long>(v.size()));
-  for (size_t i = 0; i < v.size(); ++i) a[static_cast<long long>(i) + 1] = v[i];
-  return a;
-}
+using enginetest::Ints;
 
 // A fresh folder for the error file of in-process reports.
 class ErrorFileTest : public ::testing::Test {

@@ -12,12 +12,7 @@ namespace {
 
 using enginetest::MakeDesign;
 
-IntArray Ints(const std::vector<int>& v) {
-  IntArray a;
-  IntArAlloc(a, static_cast<long long>(v.size()));
-  for (size_t i = 0; i < v.size(); ++i) a[static_cast<long long>(i) + 1] = v[i];
-  return a;
-}
+using enginetest::Ints;
 
 // Translation records on the layout (an empty record: none).
 void SetLayout(DesignModel& m, const std::vector<int>& sizes, const std::vector<std::vector<int>>& records) {

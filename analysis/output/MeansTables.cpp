@@ -88,6 +88,16 @@ void PrepareSource(MeansWork& w, long long s) {
   w.Prepared = s;
 }
 
+// Sets w.NMeans and w.NBlocks for source s without laying it out (the
+// approximate sums need no cell lists).
+void MeasureSource(MeansWork& w, long long s) {
+  long long nMeans = 1;
+  long long nBlocks = 1;
+  for (int k = 1; k <= w.m.NFactors; ++k) (((s - 1) >> (k - 1) & 1) != 0 ? nMeans : nBlocks) *= w.m.FactorLevels[k];
+  w.NMeans = nMeans;
+  w.NBlocks = nBlocks;
+}
+
 // Adds the cells of blocks from..NBlocks-1 of the prepared source to
 // sums[0..NMeans-1], in increasing cell number: each sum receives its cells
 // in that order, and the sums of one block do not depend on each other.
@@ -110,7 +120,7 @@ namespace {
 bool Kept(const DesignModel& m, long long s) { return m.NFactors == 0 || ((s - 1) >> (m.NFactors - 1) & 1) != 0; }
 
 // out[0..NMeans-1] := approximate sums (in double) of the means of the
-// prepared source s for shared DV number i: its parent's kept sums added
+// measured source s for shared DV number i: its parent's kept sums added
 // over the levels of the parent's extra factor; for the source of every
 // factor (no parent) the cell means themselves.
 void ApproxSums(const MeansWork& w, int i, long long s, double* out) {
@@ -216,15 +226,16 @@ void ShareSourceSums(MeansWork& w, long long budgetBytes) {
   w.SharedSums = {AllocateShared(perDV * w.SharedDVs), FreeShared};
   w.Scratch.reset(new (std::nothrow) double[static_cast<size_t>(w.r.NCells)]);
   w.Pending.reset(new (std::nothrow) int32_t[static_cast<size_t>(w.r.NCells)]);
+  w.PendingOffsets.reset(new (std::nothrow) int32_t[static_cast<size_t>(w.r.NCells)]);
   w.PendingSums.reset(new (std::nothrow) StoredReal[static_cast<size_t>(w.r.NCells)]);
-  if (!w.SharedSums || !w.Scratch || !w.Pending || !w.PendingSums) HaltNoMemory();
+  if (!w.SharedSums || !w.Scratch || !w.Pending || !w.PendingOffsets || !w.PendingSums) HaltNoMemory();
   w.Largest.assign(static_cast<size_t>(w.SharedDVs) + 1, 0.0);
   for (int i = 1; i <= w.SharedDVs; ++i) w.Largest[static_cast<size_t>(i)] = LargestCellMean(w, m.FirstDV + i - 1);
   // Parents before children: a parent has one factor more, so a higher
   // source number.
   for (long long s = nSources; s >= 1; --s) {
     if (!Kept(m, s)) continue;
-    PrepareSource(w, s);
+    MeasureSource(w, s);
     for (int i = 1; i <= w.SharedDVs; ++i) ApproxSums(w, i, s, w.SharedOf(i, s));
   }
 }
@@ -240,7 +251,7 @@ void ComputeSourceMeans(MeansWork& w, long long s, int d) {
 
 void ComputePrintedMeans(MeansWork& w, long long s, int d, int decimals) {
   const int shared = d - w.m.FirstDV + 1;
-  if (w.Prepared != s) PrepareSource(w, s);
+  MeasureSource(w, s);
   const long long n = w.NBlocks;
   // Beyond these the approximation decides nothing (and the exact sums
   // might overflow, which the exact path reports).
@@ -277,8 +288,7 @@ void ComputePrintedMeans(MeansWork& w, long long s, int d, int decimals) {
   const double perCell = 1.0 / static_cast<double>(n);
   StoredReal* means = w.Means.Data() + 1;
   double* raw = reinterpret_cast<double*>(means);
-  const int32_t* offsets = w.Offsets.Data() + 1;
-  long long undecided = 0;  // their offsets in w.Pending, one after another
+  long long undecided = 0;  // their numbers j in w.Pending, in order
   for (long long j = 0; j < nMeans; ++j) {
     const double a = (n & (n - 1)) == 0 ? sums[j] * perCell : sums[j] / static_cast<double>(n);
     const double y = std::fabs(a) * scale;
@@ -288,7 +298,7 @@ void ComputePrintedMeans(MeansWork& w, long long s, int d, int decimals) {
       decided = std::fabs(fraction - 0.5) > scaledBound + y * 0x1p-50;
     }
     if (!decided) {
-      w.Pending[undecided++] = offsets[j];
+      w.Pending[undecided++] = static_cast<int32_t>(j);
       raw[j] = 0;  // marked: made exactly below
       continue;
     }
@@ -304,14 +314,18 @@ void ComputePrintedMeans(MeansWork& w, long long s, int d, int decimals) {
     }
   }
   if (undecided == 0) return;
-  // The undecided means exactly, advanced together through the blocks.
+  // The undecided means exactly, advanced together through the blocks:
+  // their cells need the source's layout.
+  if (w.Prepared != s) PrepareSource(w, s);
+  const int32_t* offsets = w.Offsets.Data() + 1;
+  int32_t* at = w.PendingOffsets.get();
   StoredReal* exact = w.PendingSums.get();
-  for (long long i = 0; i < undecided; ++i) exact[i] = 0.0L;
-  AddCellsToSums(w.r.CellMeans[static_cast<size_t>(d)].Data() + 1, w.Pending.get(), undecided, w.Bases.Data() + 1, 0,
-                 n, exact);
-  long long i = 0;
-  for (long long j = 0; j < nMeans && i < undecided; ++j)
-    if (offsets[j] == w.Pending[i]) means[j] = Average(exact[i++], n);
+  for (long long i = 0; i < undecided; ++i) {
+    at[i] = offsets[w.Pending[i]];
+    exact[i] = 0.0L;
+  }
+  AddCellsToSums(w.r.CellMeans[static_cast<size_t>(d)].Data() + 1, at, undecided, w.Bases.Data() + 1, 0, n, exact);
+  for (long long i = 0; i < undecided; ++i) means[w.Pending[i]] = Average(exact[i], n);
 }
 
 void WriteMeansHeading(TextWriter& f, MeansWork& w, long long s) {

@@ -58,12 +58,14 @@ struct MeansWork {
   // block of memory: those of source s for DV FirstDV + i - 1 start at
   // SharedSums[(i - 1) * SharedPerDV + SharedAt[s]] (SharedAt[s] is -1 for
   // a source not kept). Largest[i] is the largest magnitude of that DV's
-  // cell means; Scratch holds the sums of a source not kept, Pending and
-  // PendingSums the offsets and exact sums of the means made exactly.
+  // cell means; Scratch holds the sums of a source not kept, Pending,
+  // PendingOffsets and PendingSums the numbers, first cells and exact sums
+  // of the means made exactly.
   std::unique_ptr<double[], void (*)(double*)> SharedSums{nullptr, nullptr};
   std::unique_ptr<long long[]> SharedAt;
   std::unique_ptr<double[]> Scratch;
   std::unique_ptr<int32_t[]> Pending;
+  std::unique_ptr<int32_t[]> PendingOffsets;
   std::unique_ptr<StoredReal[]> PendingSums;
   std::vector<double> Largest;
   long long SharedPerDV = 0;

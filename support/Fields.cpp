@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 namespace {
 
@@ -246,6 +247,21 @@ inline void PutField(uint64_t whole, uint64_t fraction, int decimals, bool minus
 // The sign of the field of d: below zero, not a negative zero.
 inline bool Minus(double d) { return d < 0; }
 
+// Calls body(D) with D a compile-time number of decimals for the usual 0
+// to 5 (their divisions become multiplications), -1 for any other.
+template <class Body>
+auto WithDecimals(int decimals, Body body) {
+  switch (decimals) {
+    case 0: return body(std::integral_constant<int, 0>{});
+    case 1: return body(std::integral_constant<int, 1>{});
+    case 2: return body(std::integral_constant<int, 2>{});
+    case 3: return body(std::integral_constant<int, 3>{});
+    case 4: return body(std::integral_constant<int, 4>{});
+    case 5: return body(std::integral_constant<int, 5>{});
+    default: return body(std::integral_constant<int, -1>{});
+  }
+}
+
 template <int D>
 bool AppendFixedDoubleD(std::string& out, double d, int width, int decimals) {
   uint64_t q, whole, fraction;
@@ -267,15 +283,7 @@ bool AppendFixedDouble(std::string& out, long double value, int width, int decim
   if (decimals > 22) return false;
   const double d = static_cast<double>(value);
   if (static_cast<long double>(d) != value) return false;  // more than a double's bits (or NaN)
-  switch (decimals) {
-    case 0: return AppendFixedDoubleD<0>(out, d, width, decimals);
-    case 1: return AppendFixedDoubleD<1>(out, d, width, decimals);
-    case 2: return AppendFixedDoubleD<2>(out, d, width, decimals);
-    case 3: return AppendFixedDoubleD<3>(out, d, width, decimals);
-    case 4: return AppendFixedDoubleD<4>(out, d, width, decimals);
-    case 5: return AppendFixedDoubleD<5>(out, d, width, decimals);
-    default: return AppendFixedDoubleD<-1>(out, d, width, decimals);
-  }
+  return WithDecimals(decimals, [&](auto D) { return AppendFixedDoubleD<D>(out, d, width, decimals); });
 }
 
 // A series of fields of one width and number of decimals, each after `lead`
@@ -472,17 +480,9 @@ void AppendFixedSeries(std::string& out, const double* values, size_t count, int
   if (width < 0) width = 0;
   while (count > 0) {
     size_t done = 0;
-    if (decimals <= 22) {
-      switch (decimals) {
-        case 0: done = AppendFixedSeriesD<0>(out, values, count, lead, width, decimals); break;
-        case 1: done = AppendFixedSeriesD<1>(out, values, count, lead, width, decimals); break;
-        case 2: done = AppendFixedSeriesD<2>(out, values, count, lead, width, decimals); break;
-        case 3: done = AppendFixedSeriesD<3>(out, values, count, lead, width, decimals); break;
-        case 4: done = AppendFixedSeriesD<4>(out, values, count, lead, width, decimals); break;
-        case 5: done = AppendFixedSeriesD<5>(out, values, count, lead, width, decimals); break;
-        default: done = AppendFixedSeriesD<-1>(out, values, count, lead, width, decimals); break;
-      }
-    }
+    if (decimals <= 22)
+      done = WithDecimals(
+          decimals, [&](auto D) { return AppendFixedSeriesD<D>(out, values, count, lead, width, decimals); });
     values += done;
     count -= done;
     if (count == 0) break;

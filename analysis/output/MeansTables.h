@@ -38,7 +38,8 @@
 // from cell 1 (the other factors at level 1), Bases[1..NBlocks] the
 // distance of each combination of the other factors' levels from cell 1, in
 // increasing cell number. Cell number Bases[q] + Offsets[j] + 1 is the q-th
-// cell of mean j.
+// cell of mean j. NMeans and NBlocks count the means and blocks of the
+// source last measured or laid out (the approximate sums need no layout).
 struct MeansWork {
   MeansWork(const DesignModel& model, const EngineResults& results, const DisplayTables& tables)
       : m(model), r(results), t(tables) {}

@@ -5,14 +5,9 @@
 // ones the case expects (an earlier results file survives a failed run, and
 // no temporary ".*.part*" file is left behind).
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <linux/magic.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
-#include <sys/wait.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -73,41 +68,6 @@ int LineCount(const std::string& crlf) {
   return n;
 }
 
-// Runs `exe` like testutil::Run, but with every file the program writes
-// limited to `maxBytes`: a write beyond it fails as it would on a full disk.
-RunResult RunWithFileLimit(const std::string& exe, const std::vector<std::string>& args, const std::string& cwd,
-                           rlim_t maxBytes) {
-  TempDir captures;
-  const std::string outPath = captures.File("stdout"), errPath = captures.File("stderr");
-  std::vector<std::string> argv{exe};
-  argv.insert(argv.end(), args.begin(), args.end());
-  std::vector<char*> cargv;
-  for (auto& a : argv) cargv.push_back(a.data());
-  cargv.push_back(nullptr);
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    int in = ::open("/dev/null", O_RDONLY);
-    int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in < 0 || out < 0 || err < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0 ||
-        ::chdir(cwd.c_str()) != 0)
-      ::_exit(127);
-    // The failed write must come back as an error, not as the signal.
-    ::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{maxBytes, maxBytes};
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-    ::setenv("NO_COLOR", "1", 1);
-    ::execv(exe.c_str(), cargv.data());
-    ::_exit(127);
-  }
-  RunResult r;
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  r.out = ReadFile(outPath);
-  r.err = ReadFile(errPath);
-  return r;
-}
 
 // A folder where creating a file fails even for the superuser (chmod does
 // not stop root): the kernel's own /sys, which holds no files but its own.
@@ -477,7 +437,7 @@ TEST(BadInput, AFailedWriteLeavesTheEarlierResults) {
     const char* what;
     Prog prog;
     std::string example;  // the analysis program's example; empty: the collator on A.FPR and B.FPR
-    rlim_t maxBytes;
+    long long maxBytes;
     std::string says;
   };
   const std::vector<LimitCase> cases = {
@@ -508,7 +468,7 @@ TEST(BadInput, AFailedWriteLeavesTheEarlierResults) {
     }
     const auto before = Snapshot(dir.Path());
     const RunResult r =
-        RunWithFileLimit(c.prog == Prog::kQuorvB ? QUORVB_EXE : TALLON_EXE, args, dir.Path(), c.maxBytes);
+        testutil::Run(c.prog == Prog::kQuorvB ? QUORVB_EXE : TALLON_EXE, args, dir.Path(), c.maxBytes);
     CheckRun(Case{c.what, Nothing(), args, 101, {c.says}, {}}, r, before, dir);
   }
 }

@@ -1,7 +1,8 @@
 #include "tests/common/TestUtil.h"
 
 #include <fcntl.h>
-#include <spawn.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -51,8 +52,8 @@ void CopyFile(const std::string& from, const std::string& to) { WriteFile(to, Re
 
 std::string DataPath(const std::string& relative) { return std::string(TEST_DATA_DIR) + "/" + relative; }
 
-
-RunResult Run(const std::string& exe, const std::vector<std::string>& args, const std::string& cwd) {
+RunResult Run(const std::string& exe, const std::vector<std::string>& args, const std::string& cwd,
+              long long maxFileBytes) {
   // The captures live outside the run's folder, where no pattern can match them.
   TempDir captures;
   std::string outPath = captures.File("stdout"), errPath = captures.File("stderr");
@@ -71,20 +72,28 @@ RunResult Run(const std::string& exe, const std::vector<std::string>& args, cons
   for (auto& e : env) cenv.push_back(e.data());
   cenv.push_back(nullptr);
 
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&fa, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&fa, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addchdir_np(&fa, cwd.c_str());
-  pid_t pid;
   RunResult r;
-  if (posix_spawn(&pid, exe.c_str(), &fa, nullptr, cargv.data(), cenv.data()) != 0) {
-    posix_spawn_file_actions_destroy(&fa);
+  const pid_t pid = ::fork();
+  if (pid < 0) {
     r.err = "spawn failed";
     return r;
   }
-  posix_spawn_file_actions_destroy(&fa);
+  if (pid == 0) {
+    const int in = ::open("/dev/null", O_RDONLY);
+    const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0 || err < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0 ||
+        ::chdir(cwd.c_str()) != 0)
+      ::_exit(127);
+    if (maxFileBytes > 0) {
+      // A write beyond the limit must come back as an error, not as the signal.
+      ::signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{static_cast<rlim_t>(maxFileBytes), static_cast<rlim_t>(maxFileBytes)};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ::execve(exe.c_str(), cargv.data(), cenv.data());
+    ::_exit(127);
+  }
   int status = 0;
   ::waitpid(pid, &status, 0);
   r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);

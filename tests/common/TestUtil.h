@@ -39,8 +39,11 @@ struct RunResult {
 };
 
 // Runs `exe` with `args` in folder `cwd`, standard input from /dev/null,
-// NO_COLOR set; collects standard output and standard error.
-RunResult Run(const std::string& exe, const std::vector<std::string>& args, const std::string& cwd);
+// NO_COLOR set; collects standard output and standard error. With
+// `maxFileBytes` above 0, every file the program writes is limited to that
+// size: a write beyond it fails as it would on a full disk.
+RunResult Run(const std::string& exe, const std::vector<std::string>& args, const std::string& cwd,
+              long long maxFileBytes = 0);
 inline RunResult RunQuorvB(const std::vector<std::string>& args, const std::string& cwd) {
   return Run(QUORVB_EXE, args, cwd);
 }

@@ -62,7 +62,7 @@ bool HasDot(const std::string& name) { return name.find('.') != std::string::npo
 // Stops before anything is read when the P table would replace one of the
 // files it is made from.
 void RefuseOverwrite(const CollatorRun& run) {
-  const std::string out = SystemPath(run.outFileName);
+  const std::string out = ResolveOutput(run.outFileName);
   for (size_t c = 0; c < run.files.names.size(); ++c) {
     if (SameFile(out, EntryPath(run.files, c)))
       FatalLine("output file " + run.outFileName + " would replace input file " + EntryShownName(run.files, c) +
@@ -120,7 +120,9 @@ int RunTallon(const std::vector<std::string>& args) {
   ReadAllFiles(run);
   StripExtensions(run.files);
 
-  TextWriter out = TextWriter::Create(SystemPath(run.outFileName), run.outFileName);
+  // The P table's folder is found as the inputs' folder is (DATA\EXPT1
+  // writes into data/ when that is the folder's name).
+  TextWriter out = TextWriter::Create(ResolveOutput(run.outFileName), run.outFileName);
   if (count == 1) {
     WriteSingleFileTable(out, run);
   } else {

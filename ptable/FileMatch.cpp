@@ -1,10 +1,6 @@
 #include "ptable/FileMatch.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cerrno>
 
 #include "support/FileNames.h"
 #include "support/Stop.h"
@@ -13,36 +9,22 @@ namespace {
 
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
-bool Exists(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0;
-}
-
-// The folder of a typed prefix as the system sees it: each component that is
-// not there as typed is looked up ignoring case (ResolveInput), so that
-// DATA\EXPT* finds the folder data/. Ends in "/" unless empty.
+// The folder of a typed prefix as the system sees it (a folder typed in
+// another case than it has is found, so that DATA\EXPT* finds data/); ends
+// in "/" unless empty.
 std::string SystemDirectory(const std::string& prefix) {
   if (prefix.empty()) return "";
-  std::string path = SystemPath(prefix);
-  if (Exists(path)) return path;
-  std::string built = path[0] == '/' ? "/" : "";
-  size_t i = built.size();
-  while (i < path.size()) {
-    size_t j = path.find('/', i);
-    if (j == std::string::npos) j = path.size();
-    std::string part = path.substr(i, j - i);
-    if (!part.empty()) {
-      std::string candidate = built + part;
-      built = (Exists(candidate) ? candidate : ResolveInput(candidate)) + "/";
-    }
-    i = j + 1;
-  }
-  return built;
+  std::string dir = ResolveOutput(prefix);
+  if (dir.back() != '/') dir += '/';
+  return dir;
 }
 
 }  // namespace
 
 bool WildcardMatch(std::string_view pattern, std::string_view name) {
+  // A hidden name (one that starts with ".") is matched only by a pattern
+  // that starts with "." too.
+  if (!name.empty() && name[0] == '.' && (pattern.empty() || pattern[0] != '.')) return false;
   // Greedy matching with one point of return: after a "*", a mismatch
   // retries with the "*" taking one more character.
   size_t p = 0, n = 0;
@@ -74,24 +56,23 @@ std::string DirectoryPrefix(const std::string& name) {
 
 void BuildFileList(const std::string& inFileName, FileList& list) {
   list.directoryPrefix = DirectoryPrefix(inFileName);
-  list.systemDirectory = SystemDirectory(list.directoryPrefix);
   list.names.clear();
   const std::string pattern = inFileName.substr(list.directoryPrefix.size());
-  const std::string dir = list.systemDirectory.empty() ? "." : list.systemDirectory;
-  DIR* d = ::opendir(dir.c_str());
-  if (d == nullptr) {
-    int err = errno;
-    if (err == ENOENT || err == ENOTDIR) return;
-    OpenError(list.directoryPrefix, err);
+  if (!HasWildcards(pattern)) {
+    // A plain name is that file: as typed, or its one match ignoring case.
+    const std::string path = ResolveInput(inFileName);
+    if (!IsRegularFile(path)) return;
+    const size_t slash = path.rfind('/');
+    list.systemDirectory = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    list.names.push_back(path.substr(list.systemDirectory.size()));
+    return;
   }
-  while (dirent* e = ::readdir(d)) {
-    std::string name = e->d_name;
-    if (!WildcardMatch(pattern, name)) continue;
-    struct stat st;
-    if (::stat((list.systemDirectory + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-    list.names.push_back(std::move(name));
-  }
-  ::closedir(d);
+  list.systemDirectory = SystemDirectory(list.directoryPrefix);
+  std::vector<std::string> entries;
+  const std::string shownFolder = list.directoryPrefix.empty() ? "." : list.directoryPrefix;
+  if (!ListFolder(list.systemDirectory, shownFolder, entries)) return;
+  for (std::string& name : entries)
+    if (WildcardMatch(pattern, name) && IsRegularFile(list.systemDirectory + name)) list.names.push_back(std::move(name));
   // std::string compares its characters as unsigned bytes.
   std::sort(list.names.begin(), list.names.end());
 }

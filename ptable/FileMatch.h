@@ -13,7 +13,8 @@
 
 // True when `name` matches `pattern`: "?" matches any one character, "*" any
 // run of characters ("." included, also none); every other character matches
-// itself ignoring ASCII case.
+// itself ignoring ASCII case. A name that starts with "." (a hidden file) is
+// matched only by a pattern that starts with ".".
 bool WildcardMatch(std::string_view pattern, std::string_view name);
 
 // True when `name` holds "?" or "*".
@@ -25,10 +26,13 @@ std::string DirectoryPrefix(const std::string& name);
 
 // Fills `list` from `inFileName`: the folder part as typed, the folder as the
 // system sees it (a folder typed in another case than it has is found), and
-// the names of the regular files of that folder (symbolic links followed)
-// that match the last component, sorted byte by byte. A folder that does
-// not exist gives an empty list; one that cannot be read stops the run with
-// its run-time error.
+// the names of the matching regular files of that folder (symbolic links
+// followed). A last component without wildcards names one file: the file of
+// that name, else its one match ignoring case (several such matches stop the
+// run, as for the analysis program's inputs). A pattern takes every entry
+// that matches it, sorted byte by byte. A folder that does not exist gives
+// an empty list; one that cannot be listed stops the run with its run-time
+// error, naming the folder.
 void BuildFileList(const std::string& inFileName, FileList& list);
 
 // The path under which entry `index` (0-based) of `list` is opened.

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <vector>
 
 #include "support/Stop.h"
@@ -13,6 +14,11 @@ namespace {
 size_t NamePartStart(const std::string& name) {
   size_t p = name.find_last_of("/\\");
   return p == std::string::npos ? 0 : p + 1;
+}
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0;
 }
 
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -66,8 +72,8 @@ void AddDefaultExtension(std::string& name, const std::string& ext) {
 
 std::string WithoutExtension(const std::string& name) {
   size_t start = NamePartStart(name);
-  size_t dot = name.find('.', start);
-  return dot == std::string::npos ? name : name.substr(0, dot);
+  size_t dot = name.rfind('.');
+  return dot == std::string::npos || dot < start ? name : name.substr(0, dot);
 }
 
 std::string SystemPath(const std::string& name) {
@@ -87,24 +93,75 @@ bool FileExists(const std::string& name) {
   return true;
 }
 
-std::string ResolveInput(const std::string& name) {
-  std::string path = SystemPath(name);
+bool IsRegularFile(const std::string& path) {
   struct stat st;
-  if (::stat(path.c_str(), &st) == 0) return path;
-  size_t slash = path.rfind('/');
-  std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-  std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-  DIR* d = ::opendir(dir.c_str());
-  if (d == nullptr) return path;
-  std::vector<std::string> matches;
-  while (dirent* e = ::readdir(d)) {
-    std::string entry = e->d_name;
-    if (EqualNoCase(entry, base)) matches.push_back(entry);
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool ListFolder(const std::string& path, const std::string& shownName, std::vector<std::string>& names) {
+  names.clear();
+  DIR* d = ::opendir(path.empty() ? "." : path.c_str());
+  if (d == nullptr) {
+    const int err = errno;
+    if (err == ENOENT || err == ENOTDIR) return false;
+    OpenError("folder " + shownName, err);
+  }
+  while (const dirent* e = ::readdir(d)) {
+    const std::string entry = e->d_name;
+    if (entry != "." && entry != "..") names.push_back(entry);
   }
   ::closedir(d);
-  if (matches.empty()) return path;
-  if (matches.size() > 1) FatalLine(name + " matches several files that differ only in case.");
-  return slash == std::string::npos ? matches[0] : path.substr(0, slash + 1) + matches[0];
+  return true;
+}
+
+namespace {
+
+// `path` (the system's form) with each part from the first that is not
+// there as typed looked up ignoring case in the folder found before it; the
+// last part only when `lastToo`. Gives up (keeps the rest as typed) at a
+// part without a match or in a folder that cannot be listed.
+std::string ResolveParts(const std::string& name, const std::string& path, bool lastToo) {
+  std::string built = !path.empty() && path[0] == '/' ? "/" : "";
+  size_t i = built.size();
+  while (i < path.size()) {
+    size_t j = path.find('/', i);
+    const bool last = j == std::string::npos;
+    if (last) j = path.size();
+    const std::string part = path.substr(i, j - i);
+    const std::string rest = path.substr(j);  // "" or "/..."
+    i = j + 1;
+    if (part.empty() || (last && !lastToo) || Exists(built + part)) {
+      built += part + (last ? "" : "/");
+      continue;
+    }
+    std::vector<std::string> entries;
+    DIR* d = ::opendir(built.empty() ? "." : built.c_str());
+    if (d == nullptr) return built + part + rest;
+    while (const dirent* e = ::readdir(d)) {
+      const std::string entry = e->d_name;
+      if (EqualNoCase(entry, part)) entries.push_back(entry);
+    }
+    ::closedir(d);
+    if (entries.empty()) return built + part + rest;
+    if (entries.size() > 1) FatalLine(name + " matches several files that differ only in case.");
+    built += entries[0] + (last ? "" : "/");
+  }
+  return built;
+}
+
+}  // namespace
+
+std::string ResolveInput(const std::string& name) {
+  const std::string path = SystemPath(name);
+  if (Exists(path)) return path;
+  return ResolveParts(name, path, true);
+}
+
+std::string ResolveOutput(const std::string& name) {
+  const std::string path = SystemPath(name);
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos || Exists(path.substr(0, slash + 1))) return path;
+  return ResolveParts(name, path, false);
 }
 
 bool SameFile(const std::string& a, const std::string& b) {

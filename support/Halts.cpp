@@ -27,7 +27,7 @@ std::string ErrorFileName() {
 
 TextWriter OpenErrorFile() {
   std::string name = ErrorFileName();
-  return TextWriter::Create(SystemPath(name), name);
+  return TextWriter::Create(ResolveOutput(name), name);
 }
 
 void ReportToErrorFile(const std::vector<std::string>& lines) {

@@ -113,11 +113,12 @@ RunFiles DeriveFileNames(const std::vector<std::string>& args) {
 
 void RefuseOverwrites(const RunFiles& f) {
   const std::string inputs[] = {f.dataFile, f.logFile};
+  const std::string inputPaths[] = {ResolveInput(f.dataFile), ResolveInput(f.logFile)};
   const std::string outputs[] = {f.outFile, f.fbkFile, f.errFile};
   for (const auto& out : outputs)
-    for (const auto& in : inputs)
-      if (SameFile(ResolveInput(in), SystemPath(out)))
-        FatalLine("output file " + out + " would replace input file " + in + "; nothing written.");
+    for (size_t i = 0; i < 2; ++i)
+      if (SameFile(inputPaths[i], ResolveOutput(out)))
+        FatalLine("output file " + out + " would replace input file " + inputs[i] + "; nothing written.");
   for (size_t i = 0; i < 3; ++i)
     for (size_t j = i + 1; j < 3; ++j)
       if (SameFile(outputs[i], outputs[j]))

@@ -9,7 +9,7 @@
 
 void WriteAnovaResultsFile(const std::string& name, const DesignModel& m, const CommentStore& comments,
                            EngineResults& r, const DisplayTables& display, OutputSettings& settings) {
-  TextWriter f = TextWriter::Create(SystemPath(name), name);
+  TextWriter f = TextWriter::Create(ResolveOutput(name), name);
   WriteCommentLines(f, comments, '\0');
   f.Ln();
   SetPrintThresholds(r, 'A');
@@ -21,7 +21,7 @@ void WriteAnovaResultsFile(const std::string& name, const DesignModel& m, const 
 
 void WriteSecondResultsFile(const std::string& name, const DesignModel& m, const CommentStore& comments,
                             const EngineResults& r) {
-  TextWriter f = TextWriter::Create(SystemPath(name), name);
+  TextWriter f = TextWriter::Create(ResolveOutput(name), name);
   WriteCommentLines(f, comments, ' ');
   WriteResultsData(f, m, r);
   f.Close();

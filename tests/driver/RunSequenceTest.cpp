@@ -2,6 +2,8 @@
 // refusal to overwrite an input, a missing data file.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "analysis/driver/RunSequence.h"
 #include "tests/common/TestUtil.h"
 
@@ -22,6 +24,16 @@ TEST(FileNameDerivation, FromOneToThreeArguments) {
       {{"EXP1", "EXP1", "OUT.TXT"}, {"EXP1.RPT", "EXP1.LGF", "OUT.TXT", "OUT.FBK", "OUT.FER"}},
       {{"..\\DATA\\EXP1"}, {"..\\DATA\\EXP1.RPT", "..\\DATA\\EXP1.LGF", "..\\DATA\\EXP1.FPR",
                             "..\\DATA\\EXP1.FBK", "..\\DATA\\EXP1.FER"}},
+      // A name with several dots loses its last extension only; a "." in a
+      // folder is never an extension.
+      {{"study.v1.RPT"}, {"study.v1.RPT", "study.v1.LGF", "study.v1.FPR", "study.v1.FBK", "study.v1.FER"}},
+      {{"study.v1.RPT", "plan.B.LGF"}, {"study.v1.RPT", "plan.B.LGF", "plan.B.FPR", "plan.B.FBK", "plan.B.FER"}},
+      {{"A.B.C", "D", "OUT.v1.X"}, {"A.B.C", "D.LGF", "OUT.v1.X", "OUT.v1.FBK", "OUT.v1.FER"}},
+      {{"study.v1"}, {"study.v1", "study.LGF", "study.FPR", "study.FBK", "study.FER"}},
+      {{"../run.3/EXP1"}, {"../run.3/EXP1.RPT", "../run.3/EXP1.LGF", "../run.3/EXP1.FPR", "../run.3/EXP1.FBK",
+                           "../run.3/EXP1.FER"}},
+      {{"run.3\\EXP1.DAT"}, {"run.3\\EXP1.DAT", "run.3\\EXP1.LGF", "run.3\\EXP1.FPR", "run.3\\EXP1.FBK",
+                              "run.3\\EXP1.FER"}},
   };
   for (const auto& c : cases) {
     RunFiles f = DeriveFileNames(c.args);
@@ -73,6 +85,98 @@ TEST(CommandLine, RefusesToOverwriteAnInput) {
     EXPECT_EQ(r.err, c.message);
     EXPECT_EQ(testutil::ReadFile(dir.File("EXP1.RPT")), " 1 1 1\n 5\n");
   }
+}
+
+// The analysis program run on the examples under other names: which files
+// it reads and writes, and where it stops. Each case starts in a fresh
+// folder holding the files listed.
+TEST(FileNames, QuorvBNameCasesEndToEnd) {
+  const auto example = [](const std::string& name) { return std::string(SOURCE_DIR) + "/examples/" + name; };
+  struct Copy {
+    std::string from, to;  // an example's file, its name in the folder
+  };
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<Copy> files;
+    int exitCode;
+    std::string err;
+    std::vector<Copy> written;  // results files expected, each equal to the example's
+  };
+  const std::vector<Copy> recall = {{"RECALL.RPT", "study.v1.RPT"}, {"RECALL.LGF", "study.v1.LGF"}};
+  const Case cases[] = {
+      // Several dots: the last extension alone is replaced.
+      {{"study.v1.RPT"}, recall, 0, "", {{"RECALL.FPR", "study.v1.FPR"}, {"RECALL.FBK", "study.v1.FBK"}}},
+      {{"study.v1.RPT", "study.v1.LGF", "out.v1"}, recall, 0, "",
+       {{"RECALL.FPR", "out.v1"}, {"RECALL.FBK", "out.FBK"}}},
+      // Every folder of the path is looked up ignoring case, the outputs'
+      // folders too; the outputs keep their names as typed.
+      {{"SUB/MIXED"},
+       {{"MIXED.RPT", "sub/mixed.rpt"}, {"MIXED.LGF", "sub/Mixed.LGF"}},
+       0,
+       "",
+       {{"MIXED.FPR", "sub/MIXED.FPR"}, {"MIXED.FBK", "sub/MIXED.FBK"}}},
+      {{"Run.3\\PRIMING"},
+       {{"PRIMING.RPT", "run.3/PRIMING.RPT"}, {"PRIMING.LGF", "run.3/PRIMING.LGF"}},
+       0,
+       "",
+       {{"PRIMING.FPR", "run.3/PRIMING.FPR"}, {"PRIMING.FBK", "run.3/PRIMING.FBK"}}},
+      // The exact name wins over one that differs in case; two that differ
+      // only in case stop the run.
+      {{"MIXED"},
+       {{"MIXED.RPT", "MIXED.RPT"}, {"RECALL.RPT", "mixed.rpt"}, {"MIXED.LGF", "MIXED.LGF"}},
+       0,
+       "",
+       {{"MIXED.FPR", "MIXED.FPR"}, {"MIXED.FBK", "MIXED.FBK"}}},
+      {{"Mixed"},
+       {{"MIXED.RPT", "MIXED.RPT"}, {"RECALL.RPT", "mixed.rpt"}, {"MIXED.LGF", "MIXED.LGF"}},
+       1,
+       "QuorvB: Mixed.RPT matches several files that differ only in case.\n",
+       {}},
+      {{"SUB/MIXED"},
+       {{"MIXED.RPT", "sub/MIXED.RPT"}, {"MIXED.RPT", "Sub/MIXED.RPT"}, {"MIXED.LGF", "sub/MIXED.LGF"}},
+       1,
+       "QuorvB: SUB/MIXED.RPT matches several files that differ only in case.\n",
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    testutil::TempDir dir;
+    for (const Copy& f : c.files) {
+      std::filesystem::create_directories(std::filesystem::path(dir.File(f.to)).parent_path());
+      testutil::CopyFile(example(f.from), dir.File(f.to));
+    }
+    auto r = testutil::RunQuorvB(c.args, dir.Path());
+    EXPECT_EQ(r.exitCode, c.exitCode);
+    EXPECT_EQ(r.err, c.err);
+    size_t files = 0;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir.Path())) files += e.is_regular_file();
+    EXPECT_EQ(files, c.files.size() + c.written.size());
+    for (const Copy& w : c.written) EXPECT_EQ(testutil::ReadFile(dir.File(w.to)), testutil::ReadFile(example(w.from))) << w.to;
+  }
+}
+
+// Two studies whose names differ only before the last extension keep two
+// pairs of results, and a stop writes the error file of its own study.
+TEST(FileNames, StudiesWithSeveralDotsKeepTheirOwnResults) {
+  testutil::TempDir dir;
+  const std::string examples = std::string(SOURCE_DIR) + "/examples/";
+  testutil::CopyFile(examples + "RECALL.RPT", dir.File("study.v1.RPT"));
+  testutil::CopyFile(examples + "RECALL.LGF", dir.File("study.v1.LGF"));
+  testutil::CopyFile(examples + "PRIMING.RPT", dir.File("study.v2.RPT"));
+  testutil::CopyFile(examples + "PRIMING.LGF", dir.File("study.v2.LGF"));
+  EXPECT_EQ(testutil::RunQuorvB({"study.v1.RPT"}, dir.Path()).exitCode, 0);
+  EXPECT_EQ(testutil::RunQuorvB({"study.v2.RPT"}, dir.Path()).exitCode, 0);
+  EXPECT_EQ(testutil::ReadFile(dir.File("study.v1.FPR")), testutil::ReadFile(examples + "RECALL.FPR"));
+  EXPECT_EQ(testutil::ReadFile(dir.File("study.v1.FBK")), testutil::ReadFile(examples + "RECALL.FBK"));
+  EXPECT_EQ(testutil::ReadFile(dir.File("study.v2.FPR")), testutil::ReadFile(examples + "PRIMING.FPR"));
+  EXPECT_EQ(testutil::ReadFile(dir.File("study.v2.FBK")), testutil::ReadFile(examples + "PRIMING.FBK"));
+  EXPECT_FALSE(testutil::Exists(dir.File("study.FPR")));
+
+  testutil::CopyFile(testutil::DataPath("engine/mismatch_groups.RPT"), dir.File("bad.v1.RPT"));
+  testutil::CopyFile(testutil::DataPath("engine/mismatch_groups.LGF"), dir.File("bad.v1.LGF"));
+  testutil::RunQuorvB({"bad.v1.RPT"}, dir.Path());
+  EXPECT_TRUE(testutil::Exists(dir.File("bad.v1.FER")));
+  EXPECT_FALSE(testutil::Exists(dir.File("bad.FER")));
 }
 
 }  // namespace

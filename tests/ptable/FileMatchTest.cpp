@@ -39,6 +39,11 @@ TEST(WildcardMatch, TableOfCases) {
       {"", "a", false},
       {"?", "", false},
       {"\xE9.FPR", "\xC9.FPR", false},    // only ASCII letters fold
+      {"*", ".hidden", false},            // hidden names only for a pattern with a leading "."
+      {"*.FPR", ".x.FPR", false},
+      {"?x.FPR", ".x.FPR", false},
+      {".*", ".x.FPR", true},
+      {".X*", ".x.FPR", true},
   };
   for (const Case& c : cases)
     EXPECT_EQ(WildcardMatch(c.pattern, c.name), c.match) << c.pattern << " vs " << c.name;
@@ -92,6 +97,36 @@ TEST(BuildFileList, FolderTypedWithBackslashesAndInAnotherCase) {
   EXPECT_TRUE(list.names.empty());
   BuildFileList(dir.Path() + "/data/Sub/EXPT1.FPR/x.Fpr", list);  // a file as folder
   EXPECT_TRUE(list.names.empty());
+}
+
+TEST(BuildFileList, APlainNameIsThatFileOrItsOneMatchIgnoringCase) {
+  TempDir dir;
+  ASSERT_EQ(::mkdir(dir.File("sub").c_str(), 0755), 0);
+  for (const char* n : {"MIXED.FPR", "mixed.FPR", "Other.fpr", "sub/EXPT1.FPR", "sub/expt1.txt"}) WriteFile(dir.File(n), "x");
+  struct Case {
+    std::string typed;
+    std::vector<std::string> names;
+    std::string path;  // of the one entry, below dir
+  } cases[] = {
+      {"MIXED.FPR", {"MIXED.FPR"}, "MIXED.FPR"},  // exactly, though another differs only in case
+      {"mixed.FPR", {"mixed.FPR"}, "mixed.FPR"},
+      {"OTHER.Fpr", {"Other.fpr"}, "Other.fpr"},
+      {"SUB\\Expt1.Fpr", {"EXPT1.FPR"}, "sub/EXPT1.FPR"},
+      {"none.Fpr", {}, ""},
+      {"sub", {}, ""},  // a folder is no input file
+  };
+  for (const Case& c : cases) {
+    FileList list;
+    BuildFileList(dir.Path() + "/" + c.typed, list);
+    EXPECT_EQ(list.names, c.names) << c.typed;
+    if (!c.names.empty()) {
+      EXPECT_EQ(EntryPath(list, 0), dir.File(c.path)) << c.typed;
+    }
+  }
+  FileList list;
+  auto got = testutil::CaptureRun([&] { BuildFileList(dir.Path() + "/Mixed.Fpr", list); });
+  EXPECT_EQ(got.code, 1);
+  EXPECT_EQ(got.err, "QuorvB: " + dir.Path() + "/Mixed.Fpr matches several files that differ only in case.\n");
 }
 
 }  // namespace

@@ -248,4 +248,79 @@ TEST(TallonRuns, FilesThatCannotBeReadOrWritten) {
   }
 }
 
+// Which files a run reads and where its P table goes, for names in every
+// case, names with several dots, folders and hidden files. Each case starts
+// in a fresh folder holding the files listed, each a copy of EXPT1.FPR.
+TEST(TallonRuns, NameCases) {
+  const std::string single = ReadFile(Fixture("EXPT1.expected.PTb"));
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> inputs;
+    int exitCode;
+    std::string console;  // standard output, else standard error
+    std::string output;   // the P table written; empty: none
+    std::string heading;  // its first line
+  };
+  const auto reading = [](const std::string& name) {
+    return "Found 1 file(s), 4 source(s), & 2 DVs.\nReading " + name + ".\n";
+  };
+  const Case cases[] = {
+      // A plain name: that file, though another differs from it only in case.
+      {{"MIXED.FPR"}, {"MIXED.FPR", "mixed.FPR"}, 0, reading("MIXED.FPR"), "MIXED.PTb",
+       "P Table constructed from file MIXED.FPR:"},
+      {{"Mixed"}, {"MIXED.FPR", "OTHER.FPR"}, 0, reading("MIXED.FPR"), "Mixed.PTb",
+       "P Table constructed from file MIXED.FPR:"},
+      // ... and a stop when several differ from it only in case (the
+      // extension added, ".Fpr", is one of the letters compared).
+      {{"MIXED"}, {"MIXED.FPR", "mixed.FPR"}, 1,
+       "Tallon: MIXED.Fpr matches several files that differ only in case.\n", "", ""},
+      // Several dots: the P table is named without the last extension only.
+      {{"EXP1.A.FPR"}, {"EXP1.A.FPR"}, 0, reading("EXP1.A.FPR"), "EXP1.A.PTb",
+       "P Table constructed from file EXP1.A.FPR:"},
+      // The output goes into the input's folder, found ignoring case.
+      {{"DATA\\EXPT1"}, {"Data/EXPT1.FPR"}, 0, reading("EXPT1.FPR"), "Data/EXPT1.PTb",
+       "P Table constructed from file DATA\\EXPT1.FPR:"},
+      {{"data/expt1", "DATA/ONE"}, {"Data/EXPT1.FPR"}, 0, reading("EXPT1.FPR"), "Data/ONE.PTb",
+       "P Table constructed from file data/EXPT1.FPR:"},
+      // A pattern passes over hidden files unless it starts with ".".
+      {{"*", "ALL"}, {".EXPT0.FPR", "EXPT1.FPR"}, 0, reading("EXPT1.FPR"), "ALL.PTb",
+       "P Table constructed from file EXPT1.FPR:"},
+      {{".E*", "HIDDEN"}, {".EXPT0.FPR", "EXPT1.FPR"}, 0, reading(".EXPT0.FPR"), "HIDDEN.PTb",
+       "P Table constructed from file .EXPT0.FPR:"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    TempDir dir;
+    for (const std::string& in : c.inputs) {
+      std::filesystem::create_directories(std::filesystem::path(dir.File(in)).parent_path());
+      CopyFile(Fixture("EXPT1.FPR"), dir.File(in));
+    }
+    auto r = RunTallon(c.args, dir.Path());
+    EXPECT_EQ(r.exitCode, c.exitCode);
+    EXPECT_EQ(c.exitCode == 0 ? r.out : r.err, c.console);
+    std::vector<std::string> known = c.inputs;
+    if (!c.output.empty()) {
+      known.push_back(c.output);
+      EXPECT_EQ(ReadFile(dir.File(c.output)), ReplaceFirstLine(single, c.heading));
+    }
+    EXPECT_EQ(OtherFiles(dir.Path(), known), std::vector<std::string>{});
+  }
+}
+
+// A folder that cannot be listed is named in the stop.
+TEST(TallonRuns, FolderThatCannotBeListed) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root lists any folder";
+  TempDir dir;
+  std::filesystem::create_directories(dir.File("closed"));
+  CopyFile(Fixture("EXPT1.FPR"), dir.File("closed/EXPT1.FPR"));
+  ::chmod(dir.File("closed").c_str(), 0300);  // may be entered, not listed
+  auto r = RunTallon({"CLOSED/EXPT*", "ALL"}, dir.Path());
+  EXPECT_EQ(r.exitCode, 5);
+  EXPECT_EQ(r.err, "Tallon: folder CLOSED/: access denied (run-time error 5)\n");
+  r = RunTallon({"EXPT*", "ALL"}, dir.File("closed"));
+  EXPECT_EQ(r.exitCode, 5);
+  EXPECT_EQ(r.err, "Tallon: folder .: access denied (run-time error 5)\n");
+  ::chmod(dir.File("closed").c_str(), 0755);
+}
+
 }  // namespace

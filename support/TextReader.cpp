@@ -13,7 +13,6 @@
 
 namespace {
 constexpr size_t kChunk = 1 << 16;
-constexpr size_t kMaxToken = 4096;  // a longer run of characters is no number
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 int HexValue(char c) {
@@ -489,13 +488,15 @@ std::string_view TextReader::NextToken() {
   while (!AtEnd() && !AtLineEnd()) {
     char c = buf_[pos_];
     if (c == ' ' || c == '\t') break;
-    if (token_.size() < kMaxToken) token_.push_back(c);
+    // One character beyond the limit is kept, so that a token too long to
+    // be a number is one here as well as where it lies whole in the buffer.
+    if (token_.size() <= kMaxToken) token_.push_back(c);
     ++pos_;
   }
   return token_;
 }
 
-std::string_view TextReader::ReadWord() { return NextToken(); }
+std::string_view TextReader::ReadWord() { return NextToken().substr(0, kMaxToken); }
 
 void TextReader::InvalidNumber(std::string_view text) const {
   std::string shown(text.substr(0, 40));
@@ -508,7 +509,7 @@ int TextReader::ReadInt() {
   std::string_view t = NextToken();
   if (missing_) return 0;
   int v;
-  if (!ParseInt16(t, v)) InvalidNumber(t);
+  if (t.size() > kMaxToken || !ParseInt16(t, v)) InvalidNumber(t);
   return v;
 }
 
@@ -516,7 +517,7 @@ long TextReader::ReadLong() {
   std::string_view t = NextToken();
   if (missing_) return 0;
   long v;
-  if (!ParseLong(t, v)) InvalidNumber(t);
+  if (t.size() > kMaxToken || !ParseLong(t, v)) InvalidNumber(t);
   return v;
 }
 
@@ -547,7 +548,7 @@ long double TextReader::ReadReal() {
     } else {
       ends = fileDone_;
     }
-    if (ends) {
+    if (ends && i - pos_ <= kMaxToken) {
       pos_ = i;
       return v;
     }
@@ -555,6 +556,6 @@ long double TextReader::ReadReal() {
   // Otherwise the whole token is taken first (reading on where it crosses
   // the buffer's end) and then converted, or reported.
   std::string_view t = NextToken();
-  if (!ParseReal(t, v)) InvalidNumber(t);
+  if (t.size() > kMaxToken || !ParseReal(t, v)) InvalidNumber(t);
   return v;
 }

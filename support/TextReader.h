@@ -24,6 +24,9 @@ class TextReader {
   static constexpr int kEofChar = 26;
   // A line keeps at most this many characters; the rest is passed over.
   static constexpr size_t kMaxLine = 255;
+  // A run of characters longer than this is no number, wherever it stands
+  // in the file; a word keeps at most this many.
+  static constexpr size_t kMaxToken = 4096;
 
   // Opens `path` (the name as the system sees it); messages use `shownName`.
   // A file that cannot be opened or read stops the run with its run-time
@@ -65,21 +68,23 @@ class TextReader {
 
   // A 16-bit integer in free format: [sign] digits, or "$" and hexadecimal
   // digits, within -32768..32767. At the end of the file it reads 0 and
-  // MissingNumber() turns true. Anything else stops the run with run-time
-  // error 106 naming the file, the line and the text found.
+  // MissingNumber() turns true. Anything else, a token longer than
+  // kMaxToken included, stops the run with run-time error 106 naming the
+  // file, the line and the text found.
   int ReadInt();
   // A 32-bit integer, otherwise as ReadInt.
   long ReadLong();
   // A real: [sign] digits [. digits] or [sign] . digits, with an optional
   // exponent E or e [sign] digits. A magnitude above the stored real's range
   // is invalid; one below it reads as 0. At the end of the file: 0, and
-  // MissingNumber() turns true. Otherwise run-time error 106.
+  // MissingNumber() turns true. Otherwise (a token longer than kMaxToken
+  // too) run-time error 106.
   long double ReadReal();
   // True when the last ReadInt/ReadLong/ReadReal found the end of the file.
   bool MissingNumber() const { return missing_; }
 
   // The next free-format word (up to a blank, tab or line end), without
-  // converting it; empty at the end of the file.
+  // converting it, cut to kMaxToken characters; empty at the end of the file.
   std::string_view ReadWord();
 
   // Stops with run-time error 106 for `text` at the current line.

@@ -316,6 +316,62 @@ TEST(TextReader, NumbersAndLineEndsAtTheBufferEdge) {
   }
 }
 
+TEST(TextReader, ATokenBeyondTheLimitIsNoNumberWhereverItStands) {
+  // A token of kMaxToken characters still reads; one more makes it invalid,
+  // at the start of the file, in the middle of a chunk and across the edge
+  // of one (where the reader gathers the token piece by piece) alike.
+  const size_t limit = TextReader::kMaxToken;
+  struct Token {
+    std::string text;
+    bool asInt;
+    bool good;
+  } tokens[] = {
+      {"17." + std::string(limit - 3, '0'), false, true},
+      {"17." + std::string(limit - 2, '0'), false, false},
+      {"17." + std::string(5000, '0') + "x", false, false},
+      {std::string(limit - 1, '0') + "7", true, true},
+      {std::string(limit, '0') + "7", true, false},
+  };
+  const std::string ahead = " 1 2 3\n";
+  struct Place {
+    const char* name;
+    size_t leadingBlanks;  // before the line of the token
+  } places[] = {{"start", 0}, {"middle", 1000}, {"edge", 65536 - 2000}};
+  testutil::TempDir dir;
+  for (const Token& t : tokens) {
+    for (const Place& p : places) {
+      SCOPED_TRACE(std::string(p.name) + " " + std::to_string(t.text.size()));
+      const std::string lead = p.leadingBlanks == 0 ? "" : std::string(p.leadingBlanks, ' ') + ahead;
+      testutil::WriteFile(dir.File("long.RPT"), lead + t.text + " 5\n");
+      long double got = -1;
+      auto run = testutil::CaptureRun([&] {
+        TextReader r = TextReader::Open(dir.File("long.RPT"), "long.RPT");
+        if (!lead.empty())
+          for (int i = 0; i < 3; ++i) r.ReadInt();
+        got = t.asInt ? r.ReadInt() : r.ReadReal();
+        EXPECT_EQ(r.ReadInt(), 5);
+      });
+      if (t.good) {
+        EXPECT_EQ(run.code, -1) << run.err;
+        EXPECT_EQ(got, t.asInt ? 7.0L : 17.0L);
+      } else {
+        EXPECT_EQ(run.code, 106);
+        const std::string line = lead.empty() ? "1" : "2";
+        EXPECT_EQ(run.err, "QuorvB: long.RPT line " + line + ": invalid number \"" + t.text.substr(0, 40) +
+                               "...\" (run-time error 106)\n");
+      }
+    }
+  }
+  // A word is cut at the limit, wherever it stands.
+  for (const Place& p : places) {
+    const std::string lead = std::string(p.leadingBlanks, ' ');
+    testutil::WriteFile(dir.File("word.RPT"), lead + std::string(limit + 100, 'w') + " next");
+    TextReader r = TextReader::Open(dir.File("word.RPT"), "word.RPT");
+    EXPECT_EQ(r.ReadWord().size(), limit) << p.name;
+    EXPECT_EQ(r.ReadWord(), "next") << p.name;
+  }
+}
+
 TEST(TextReader, MissingFileIsRunTimeError2) {
   testutil::TempDir dir;
   auto got = testutil::CaptureRun([&] { TextReader::Open(dir.File("NONE.RPT"), "NONE.RPT"); });

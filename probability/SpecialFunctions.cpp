@@ -107,7 +107,7 @@ double BETACF(double a, double b, double x) {
 
 double BETAI(double a, double b, double x) {
   if (std::isnan(x)) {
-    RuntimeError(kInvalidFloatOp, "invalid argument of the incomplete beta function");
+    FloatStop(kInvalidFloatOp, "invalid argument of the incomplete beta function");
   }
   if (x < 0.0 || x > 1.0) {
     Con().WriteLn("pause in routine BETAI");

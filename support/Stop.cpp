@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <string>
+#include <utility>
 
 #include "support/Console.h"
 
@@ -50,6 +51,34 @@ void RuntimeError(int code, std::string_view detail) {
   StopRun(code);
 }
 
+namespace {
+std::string& FloatStopFileName() {
+  static std::string name;
+  return name;
+}
+std::string& FloatStopDVName() {
+  static std::string name;
+  return name;
+}
+}  // namespace
+
+FloatStopFile::FloatStopFile(std::string file) : saved_(std::exchange(FloatStopFileName(), std::move(file))) {}
+FloatStopFile::~FloatStopFile() { FloatStopFileName() = std::move(saved_); }
+FloatStopDV::FloatStopDV(std::string dv) : saved_(std::exchange(FloatStopDVName(), std::move(dv))) {}
+FloatStopDV::~FloatStopDV() { FloatStopDVName() = std::move(saved_); }
+
+void FloatStop(int code, std::string_view what) {
+  std::string detail;
+  if (!FloatStopFileName().empty()) detail = FloatStopFileName();
+  // A DV's name is kept padded with blanks; they are not shown.
+  const std::string& dv = FloatStopDVName();
+  const size_t dvEnd = dv.find_last_not_of(' ');
+  if (dvEnd != std::string::npos) detail += (detail.empty() ? "DV " : ", DV ") + dv.substr(0, dvEnd + 1);
+  if (!detail.empty()) detail += ": ";
+  detail += what;
+  RuntimeError(code, detail);
+}
+
 void OpenError(std::string_view shownName, int err) {
   std::string name(shownName);
   switch (err) {
@@ -79,5 +108,5 @@ void FatalLine(std::string_view line) {
 
 #include "support/StoredReal.h"
 
-void StoredRealOverflow(long double) { RuntimeError(kFloatOverflow, "floating-point overflow"); }
-void StoredRealInvalid() { RuntimeError(kInvalidFloatOp, "invalid floating-point operation"); }
+void StoredRealOverflow(long double) { FloatStop(kFloatOverflow, "floating-point overflow"); }
+void StoredRealInvalid() { FloatStop(kInvalidFloatOp, "invalid floating-point operation"); }

@@ -38,6 +38,36 @@ enum RuntimeErrorCode : int {
 // stops the run with exit code `code`.
 [[noreturn]] void RuntimeError(int code, std::string_view detail);
 
+// The floating-point stops (205, 207) arise in arithmetic that does not know
+// where its numbers came from. While a FloatStopFile lives, they name its
+// file, and while a FloatStopDV lives also its DV: "<program>: EXP1.RPT, DV
+// RT: floating-point overflow (run-time error 205)" (the DV's trailing
+// blanks left out). Each restores the name it replaced when it goes.
+class FloatStopFile {
+ public:
+  explicit FloatStopFile(std::string file);
+  ~FloatStopFile();
+  FloatStopFile(const FloatStopFile&) = delete;
+  FloatStopFile& operator=(const FloatStopFile&) = delete;
+
+ private:
+  std::string saved_;
+};
+class FloatStopDV {
+ public:
+  explicit FloatStopDV(std::string dv);
+  ~FloatStopDV();
+  FloatStopDV(const FloatStopDV&) = delete;
+  FloatStopDV& operator=(const FloatStopDV&) = delete;
+
+ private:
+  std::string saved_;
+};
+
+// A floating-point stop (kFloatOverflow or kInvalidFloatOp): RuntimeError
+// with `what` after the file and the DV named by the living places.
+[[noreturn]] void FloatStop(int code, std::string_view what);
+
 // Stops for a failed open of `shownName` (the name as the user typed it),
 // choosing 2, 3 or 5 from errno.
 [[noreturn]] void OpenError(std::string_view shownName, int err);

@@ -164,6 +164,9 @@ int RunQuorvB(const std::vector<std::string>& args) {
     SetUpWorkArrays(design, results, work);
   });
   if (std::string reason = CheckDesignAgainstData(design); !reason.empty()) ReportDesignMismatch(reason);
+  // From here on a floating-point stop names the data file whose numbers
+  // led to it.
+  const FloatStopFile place(files.dataFile);
   // 10. - 11. The analysis, from the first data line (the first line after
   //     the header that begins with a blank); close the data file.
   NameFileOnStop("data file", files.dataFile, [&] {

@@ -127,7 +127,8 @@ void Summarize(const DesignModel& m, EngineResults& r, AnovaWork& work) {
   // negative sum of squares (rounding or overflow) is listed on the console
   // and its mean square set to 0.
   long long found = 0;
-  for (int dv = 1; dv <= m.NDV; ++dv)
+  for (int dv = 1; dv <= m.NDV; ++dv) {
+    const FloatStopDV place(m.DVNames[dv]);  // a mean square beyond the stored range names its DV
     for (long long t = 1; t <= r.NTerms; ++t) {
       const long double ss = work.TermSS[dv][t];
       if (ss >= 0) {
@@ -141,6 +142,7 @@ void Summarize(const DesignModel& m, EngineResults& r, AnovaWork& work) {
         r.TermMS[dv][t] = 0.0L;
       }
     }
+  }
 
   for (long long s = 1; s <= r.NSources; ++s) r.ErrorTermOf[s] = static_cast<int32_t>(r.NSources + Mod1(s, r.NWithinSources));
 
@@ -157,6 +159,7 @@ void Summarize(const DesignModel& m, EngineResults& r, AnovaWork& work) {
   IntArray f, w;
   if (!IntArAlloc(f, m.NFactors) || !IntArAlloc(w, m.NWithin)) HaltNoMemory();
   for (int dv = 1; dv <= m.NDV; ++dv) {
+    const FloatStopDV place(m.DVNames[dv]);
     RealArray& p = r.SourceP[dv];
     RealArray& ggp = r.SourceGGP[dv];
     RealArray& eps = r.SourceEpsilon[dv];

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 
 #include "analysis/driver/RunSequence.h"
 #include "tests/common/TestUtil.h"
@@ -177,6 +178,31 @@ TEST(FileNames, StudiesWithSeveralDotsKeepTheirOwnResults) {
   testutil::RunQuorvB({"bad.v1.RPT"}, dir.Path());
   EXPECT_TRUE(testutil::Exists(dir.File("bad.v1.FER")));
   EXPECT_FALSE(testutil::Exists(dir.File("bad.FER")));
+}
+
+// A mean square beyond the stored range stops the run naming the data file
+// and the DV; no results file is written.
+TEST(FileNames, FloatingPointStopNamesTheDataFileAndTheDV) {
+  testutil::TempDir dir;
+  const std::string examples = std::string(SOURCE_DIR) + "/examples/";
+  // The recall scores times 10^19: their squares leave the stored range.
+  std::string scaled, line;
+  std::istringstream in(testutil::ReadFile(examples + "RECALL.RPT"));
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    // A score line: a blank, then one number (the header has three).
+    std::istringstream words(line);
+    std::string word, more;
+    const bool score = !line.empty() && line[0] == ' ' && (words >> word) && !(words >> more) &&
+                       word.find_first_not_of("0123456789") == std::string::npos;
+    scaled += line + (score ? "e19" : "") + "\n";
+  }
+  testutil::WriteFile(dir.File("big.v1.RPT"), scaled);
+  testutil::CopyFile(examples + "RECALL.LGF", dir.File("big.v1.LGF"));
+  auto r = testutil::RunQuorvB({"big.v1.RPT"}, dir.Path());
+  EXPECT_EQ(r.exitCode, 205);
+  EXPECT_EQ(r.err, "QuorvB: big.v1.RPT, DV WORDS: floating-point overflow (run-time error 205)\n");
+  EXPECT_FALSE(testutil::Exists(dir.File("big.v1.FPR")));
 }
 
 }  // namespace

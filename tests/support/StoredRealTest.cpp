@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "support/StoredReal.h"
+#include "support/Stop.h"
 #include "tests/common/TestUtil.h"
 
 namespace {
@@ -62,6 +63,23 @@ TEST(StoredReal, OverflowAndNaNStopTheRun) {
   EXPECT_EQ(roundsOver.code, 205);
   auto nan = testutil::CaptureRun([] { StoredReal r(std::nanl("")); (void)r; });
   EXPECT_EQ(nan.code, 207);
+}
+
+TEST(StoredReal, FloatingPointStopsNameTheirPlace) {
+  const auto overflow = [] { StoredReal r(0x1p127L); (void)r; };
+  const auto invalid = [] { StoredReal r(std::nanl("")); (void)r; };
+  EXPECT_EQ(testutil::CaptureRun(overflow).err, "QuorvB: floating-point overflow (run-time error 205)\n");
+  {
+    const FloatStopFile file("EXP1.RPT");
+    EXPECT_EQ(testutil::CaptureRun(overflow).err, "QuorvB: EXP1.RPT: floating-point overflow (run-time error 205)\n");
+    {
+      const FloatStopDV dv("RT");
+      EXPECT_EQ(testutil::CaptureRun(invalid).err,
+                "QuorvB: EXP1.RPT, DV RT: invalid floating-point operation (run-time error 207)\n");
+    }
+    EXPECT_EQ(testutil::CaptureRun(invalid).err, "QuorvB: EXP1.RPT: invalid floating-point operation (run-time error 207)\n");
+  }
+  EXPECT_EQ(testutil::CaptureRun(invalid).err, "QuorvB: invalid floating-point operation (run-time error 207)\n");
 }
 
 }  // namespace

@@ -17,9 +17,10 @@ struct RunFiles {
 
 // Derives the five names from one to three arguments. A name typed in its
 // own position gets its default extension when it has none; a name that is
-// defaulted from another argument is that argument without its extension
-// plus the default extension, so that no output is named like an input
-// (QuorvB EXP1.DAT reads EXP1.DAT and EXP1.LGF, writes EXP1.FPR, EXP1.FBK).
+// defaulted from another argument is that argument without its last
+// extension plus the default extension, so that no output is named like an
+// input (QuorvB EXP1.DAT reads EXP1.DAT and EXP1.LGF, writes EXP1.FPR,
+// EXP1.FBK; QuorvB study.v1.RPT reads study.v1.LGF, writes study.v1.FPR).
 RunFiles DeriveFileNames(const std::vector<std::string>& args);
 
 // Stops the run (one line on standard error, exit code 1) when an output

@@ -5,6 +5,7 @@
 #include "analysis/design/DataHeader.h"
 #include "analysis/design/DesignFile.h"
 #include "analysis/design/DesignModel.h"
+#include "analysis/design/DesignText.h"
 #include "analysis/driver/WorkArrays.h"
 #include "analysis/engine/AnovaWork.h"
 #include "analysis/engine/EngineResults.h"
@@ -163,6 +164,10 @@ int RunQuorvB(const std::vector<std::string>& args) {
     SetUpWorkArrays(design, results, work);
   });
   if (std::string reason = CheckDesignAgainstData(design); !reason.empty()) ReportDesignMismatch(reason);
+  // A level of the analysis that no data reaches would be analysed as zeros.
+  NameFileOnStop("design file", files.logFile, [&] {
+    if (std::string unfed = CheckEveryLevelFed(design); !unfed.empty()) DesignError(unfed);
+  });
   // 10. - 11. The analysis, from the first data line (the first line after
   //     the header that begins with a blank); close the data file.
   NameFileOnStop("data file", files.dataFile, [&] {

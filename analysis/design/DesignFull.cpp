@@ -133,8 +133,8 @@ constexpr std::string_view kSeparator = "-";
 
 [[noreturn]] void DVLineCountError(long dvLines, int valuesPerLine) {
   DesignError("ERROR: The design file has " + std::to_string(dvLines) +
-              " DV lines before its separator line \"-\", but the data file has " + std::to_string(valuesPerLine) +
-              " values per line; give one DV line per value.");
+              " DV line(s) before its separator line \"-\", but the data file has " + std::to_string(valuesPerLine) +
+              " value(s) per line; give one DV line per value.");
 }
 
 // The grouping line: the integer after its first ":", blanks before it

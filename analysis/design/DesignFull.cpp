@@ -158,14 +158,21 @@ void ReadGroupingLine(const std::string& line, DesignModel& m) {
   m.ByGroupOn = m.ByGroup > 0;
 }
 
-// The first count line of the ANOVA definition (NBdef). When it is no
+// The first count line of the ANOVA definition (NBdef), which starts at
+// line `definitionLine`, just after the separator line. When it is no
 // number, the design file may have more DV lines than the data has values
 // per line, and the line read as the separator was a DV line: when a "-"
 // line follows, the count of DV lines before it is given; otherwise the
 // run-time error for the number says what may be wrong.
-int ReadDefinitionCount(TextReader& f, int valuesPerLine, long firstDVLine) {
+int ReadDefinitionCount(TextReader& f, int valuesPerLine, long firstDVLine, long definitionLine) {
   f.SeekEof();
   const long line = f.Line();
+  // The count is not on the first line after the separator: that line is
+  // empty (or blank) and yet starts the definition.
+  if (line > definitionLine)
+    Con().WriteLn("WARNING: line " + std::to_string(definitionLine) + " of the design file " + f.Name() +
+                  ", after the separator line, is empty: it starts an ANOVA definition, whose counts are read "
+                  "from the lines after it (0 at the end of the file).");
   std::string word(f.ReadWord());
   int value = 0;
   if (word.empty() || ParseInt16(word, value)) {
@@ -332,9 +339,11 @@ void ReadDesignFull(TextReader& f, DesignModel& m, long long factorTable) {
       m.TransformOn = true;
       transform[j] = TransformCodeOf(text);
     } else if (text.find_first_not_of(' ') != std::string::npos) {
-      Con().WriteLn("WARNING: the transformation \"" + text + "\" of DV " + line.substr(0, sp) +
+      // A short name such as LNX would be lost without a word.
+      const std::string written = line.substr(sp + 1);
+      Con().WriteLn("WARNING: the transformation \"" + written + "\" of DV " + line.substr(0, sp) +
                     " is ignored: a transformation needs more than 3 characters (add a trailing blank, as in \"" +
-                    text + " \", or write a longer name).");
+                    written + " \", or write a longer name).");
     }
   }
   if (m.TransformOn) m.DVTransform = std::move(transform);
@@ -346,11 +355,7 @@ void ReadDesignFull(TextReader& f, DesignModel& m, long long factorTable) {
   DynArray<DataFactor> defBetween, defWithin;
   int nbDef = 0, nwDef = 0;
   if (defined) {
-    if (f.PeekChar() == TextReader::kLineEnd)
-      Con().WriteLn("WARNING: line " + std::to_string(separatorLine + 1) + " of the design file " + f.Name() +
-                    ", after the separator line, is empty: it starts an ANOVA definition, whose counts are "
-                    "read from the lines after it (0 at the end of the file).");
-    nbDef = ReadDefinitionCount(f, m.DVsPerLine, firstDVLine);
+    nbDef = ReadDefinitionCount(f, m.DVsPerLine, firstDVLine, separatorLine + 1);
     if (nbDef < 0)
       DesignError("ERROR: Number of between factors in the ANOVA definition must be at least 0 (found " +
                   std::to_string(nbDef) + ").");

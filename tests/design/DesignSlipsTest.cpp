@@ -65,9 +65,9 @@ TEST(DesignSlips, StopWithTheirMessageOrWarnAndKeepTheReading) {
       {"a separator other than \"-\" is still a separator", Lines(Join(kFullHead, {"RT", "ERRORS", "--"})), 4, 3, 2,
        -1, "", "", [](const DesignModel& m) { EXPECT_EQ(m.NDV, 2); }},
       // The transformation text.
-      {"transformation of 3 characters", Lines(Join(kFullHead, {"RT LNX", "ERRORS", "-"})), 4, 3, 2, -1,
-       "WARNING: the transformation \"LNX\" of DV RT is ignored: a transformation needs more than 3 characters "
-       "(add a trailing blank, as in \"LNX \", or write a longer name).\n",
+      {"transformation of 3 characters", Lines(Join(kFullHead, {"RT lnx", "ERRORS", "-"})), 4, 3, 2, -1,
+       "WARNING: the transformation \"lnx\" of DV RT is ignored: a transformation needs more than 3 characters "
+       "(add a trailing blank, as in \"lnx \", or write a longer name).\n",
        "", [](const DesignModel& m) { EXPECT_FALSE(m.TransformOn); }},
       // A tab: fields are separated by single blanks.
       {"tab between a DV's name and its transformation", Lines(Join(kFullHead, {"RT\tLN(X+1)", "ERRORS", "-"})), 4,
@@ -101,6 +101,13 @@ TEST(DesignSlips, StopWithTheirMessageOrWarnAndKeepTheReading) {
        "WARNING: line 12 of the design file TEST.LGF, after the separator line, is empty: it starts an ANOVA "
        "definition, whose counts are read from the lines after it (0 at the end of the file).\n",
        "", [](const DesignModel& m) { EXPECT_EQ(m.NFactors, 2); }},
+      {"line of blanks after the separator, then the end", Lines(Join(kFullHead, {"RT", "ERRORS", "-", "   "})), 4,
+       3, 2, -1,
+       "WARNING: line 12 of the design file TEST.LGF, after the separator line, is empty: it starts an ANOVA "
+       "definition, whose counts are read from the lines after it (0 at the end of the file).\n",
+       "", [](const DesignModel& m) { EXPECT_EQ(m.NFactors, 0); }},
+      {"a definition right after the separator", Lines(Join(kFullHead, {"RT", "ERRORS", "-", " 1", "G 4", "1", "T 3"})),
+       4, 3, 2, -1, "", "", [](const DesignModel& m) { EXPECT_EQ(m.NFactors, 2); }},
       {"empty line after the separator, then a definition that stops",
        Lines(Join(kFullHead, {"RT", "ERRORS", "-", "", "1", "G x"})), 4, 3, 2, 1,
        "WARNING: line 12 of the design file TEST.LGF, after the separator line, is empty: it starts an ANOVA "

@@ -51,6 +51,14 @@ std::string Quoted(std::string_view text) {
   return "\"" + shown + "\"";
 }
 
+// A whole row for messages (without trailing blanks, at most 80 characters).
+std::string QuotedRow(std::string_view line) {
+  line = TrimRight(line);
+  std::string shown(line.substr(0, 80));
+  if (line.size() > 80) shown += "...";
+  return "\"" + shown + "\"";
+}
+
 std::string Count(long long n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
@@ -77,20 +85,29 @@ bool ParseAnovaRow(std::string_view line, AnovaRow& row, std::string& problem) {
   row.hasGGP = words.size() >= 2 && HasPFieldForm(words[words.size() - 2]);
   const size_t pIndex = row.hasGGP ? words.size() - 2 : words.size() - 1;
   // df, MS, dfe, MSe and F: fixed fields that may touch each other when a
-  // number fills its field, so only their characters are checked.
+  // number fills its field, so only their characters are checked, and that
+  // there are no more than five words.
   for (size_t i = 0; i < pIndex; ++i) {
     if (words[i].find_first_not_of("0123456789.-") != std::string_view::npos) {
       problem = "invalid number " + Quoted(words[i]);
       return false;
     }
   }
-  if (!ParseReal(words[pIndex], row.p)) {
-    problem = "invalid number " + Quoted(words[pIndex]);
+  if (pIndex > 5) {
+    problem = "more numbers than df, MS, dfe, MSe and F before the P value " + Quoted(words[pIndex]) +
+              " in the row " + QuotedRow(line);
+    return false;
+  }
+  // A row cut short after its F, MSe or df ends in a number that is no P
+  // field: P is always written as a digit, "." and three digits (so is G-G
+  // P), and neither a mean square nor an F ever has that form.
+  if (!HasPFieldForm(words[pIndex]) || !ParseReal(words[pIndex], row.p)) {
+    problem = "invalid P value " + Quoted(words[pIndex]) + " in the row " + QuotedRow(line);
     return false;
   }
   row.ggp = 0;
-  if (row.hasGGP && !ParseReal(words.back(), row.ggp)) {
-    problem = "invalid number " + Quoted(words.back());
+  if (row.hasGGP && (!HasPFieldForm(words.back()) || !ParseReal(words.back(), row.ggp))) {
+    problem = "invalid G-G P value " + Quoted(words.back()) + " in the row " + QuotedRow(line);
     return false;
   }
   return true;
@@ -127,6 +144,11 @@ long long CountSourceRows(const std::string& path, const std::string& shownName)
   if (!SeekTableStart(reader, name)) return 0;
   long long rows = 0;
   while (!reader.Eof() && !IsEmptyLine(reader.ReadLine())) ++rows;
+  // Every file would then be read as having no rows, and the P table would
+  // be empty.
+  if (rows == 0)
+    FatalLine("the first ANOVA table (" + name + ") of " + shownName +
+              " has no rows: an empty line follows its column heading.");
   return rows;
 }
 
@@ -157,15 +179,45 @@ void ReadAnovaTable(TextReader& reader, DVTable& t, const TableContext& where) {
     t.tableP[i] = row.TableP();
   }
   // The analysis program ends every table with an empty line; a file that
-  // ends first was cut, perhaps inside the row just read.
+  // ends first was cut, perhaps inside the row just read. Another file's
+  // extra rows are passed over; the first file's tables all have its first
+  // table's rows, since its counts decide how every file is read.
+  long long rows = t.nRows;
   for (;;) {
     if (reader.Eof()) {
       FatalLine(where.fileName + " ends inside table " + std::to_string(where.tableNumber) + " (" + t.name +
                 "); the file is cut short.");
     }
     if (IsEmptyLine(reader.ReadLine())) break;
+    ++rows;
   }
+  if (rows > t.nRows && where.fileName == where.firstFileName)
+    FatalLine("table " + std::to_string(where.tableNumber) + " (" + t.name + ") of " + where.fileName + " has " +
+              Count(rows, "row", "rows") + "; its first table has " + std::to_string(t.nRows) + ".");
 }
+
+namespace {
+
+// The first difference of DV names or row labels between the tables of a
+// file and those of the first file, as a warning; empty when there is none.
+std::string DifferenceFromFirst(const std::vector<DVTable>& first, const std::vector<DVTable>& tables,
+                                const std::string& fileName, const std::string& firstFileName) {
+  const std::string byPosition = "; the P table takes tables and rows by position.";
+  for (size_t j = 0; j < tables.size() && j < first.size(); ++j) {
+    const std::string table = std::to_string(j + 1);
+    if (tables[j].name != first[j].name)
+      return "WARNING: table " + table + " of " + fileName + " is for DV \"" + tables[j].name + "\", that of " +
+             firstFileName + " for \"" + first[j].name + "\"" + byPosition;
+    for (long long i = 1; i <= tables[j].nRows && i <= first[j].nRows; ++i)
+      if (tables[j].labels[i] != first[j].labels[i])
+        return "WARNING: row " + std::to_string(i) + " of table " + table + " of " + fileName + " is for source \"" +
+               tables[j].labels[i] + "\", that of " + firstFileName + " for \"" + first[j].labels[i] + "\"" +
+               byPosition;
+  }
+  return {};
+}
+
+}  // namespace
 
 void ReadAllFiles(CollatorRun& run) {
   const size_t count = run.files.names.size();
@@ -185,6 +237,10 @@ void ReadAllFiles(CollatorRun& run) {
       InitDVTable(t, run.nTableSources);
       where.tableNumber = j;
       ReadAnovaTable(reader, t, where);
+    }
+    if (c > 0) {
+      const std::string differs = DifferenceFromFirst(run.tables[0], tables, where.fileName, where.firstFileName);
+      if (!differs.empty()) Con().WriteLn(differs);
     }
   }
 }

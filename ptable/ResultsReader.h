@@ -8,7 +8,7 @@
 //
 // The first file decides how many tables and rows every file is read with;
 // table j and row i of every file are taken to be table j and row i of the
-// first (nothing compares names or labels).
+// first (names and labels that differ are only warned about).
 #pragma once
 
 #include <string>
@@ -37,9 +37,11 @@ struct AnovaRow {
 // word made only of "*" and "?" (the significance marks) is dropped; the
 // last word left is the P, unless the word before it has the form of a P
 // field (one digit, ".", three digits): then that word is the P and the last
-// one the G-G P. Everything between the label and the P (df, MS, dfe, MSe,
-// F) may hold only digits, ".", "-" and blanks. Returns false with the
-// reason in `problem` when the line is not such a row.
+// one the G-G P. The P and the G-G P must have that form (a row cut short
+// after its F, MSe or df ends in a number that has not). Everything between
+// the label and the P (df, MS, dfe, MSe, F) may hold only digits, ".", "-"
+// and blanks, in at most five words. Returns false with the reason in
+// `problem` when the line is not such a row.
 bool ParseAnovaRow(std::string_view line, AnovaRow& row, std::string& problem);
 
 // True when `line` is the column heading (trailing blanks aside).
@@ -54,9 +56,10 @@ bool SeekTableStart(TextReader& reader, std::string& name);
 // A file that cannot be opened or read stops the run with its run-time error.
 long long CountAnovaTables(const std::string& path, const std::string& shownName);
 
-// The number of rows of the first ANOVA table of the file (0 when it has
-// none): the lines after the column heading up to an empty line (or a line
-// of blanks) or the end of the file.
+// The number of rows of the first ANOVA table of the file (0 when the file
+// has no table): the lines after the column heading up to an empty line (or
+// a line of blanks) or the end of the file. A first table without rows
+// stops the run (exit code 1, one line on standard error).
 long long CountSourceRows(const std::string& path, const std::string& shownName);
 
 // Sets t.nRows to n and allocates its labels and P values. A count above the
@@ -74,14 +77,17 @@ struct TableContext {
 };
 
 // Reads the next ANOVA table of `reader` into `t`: its first nRows rows, then
-// on to the empty line that ends it (extra rows are passed over). Stops the
-// run (exit code 1, one line on standard error) when the file has no further
-// table, when the table has fewer rows than t.nRows, or when the file ends
-// before the empty line (a file cut short); a row that cannot be read is
-// run-time error 106 naming the file and line.
+// on to the empty line that ends it (extra rows of a file other than the
+// first are passed over). Stops the run (exit code 1, one line on standard
+// error) when the file has no further table, when the table has fewer rows
+// than t.nRows (or, in the first file, more), or when the file ends before
+// the empty line (a file cut short); a row that cannot be read is run-time
+// error 106 naming the file, the line and the row.
 void ReadAnovaTable(TextReader& reader, DVTable& t, const TableContext& where);
 
 // Reads every file of run.files, in list order, into run.tables: opens it,
 // writes "Reading <name>." on the console, reads run.nTableDVs tables of
-// run.nTableSources rows each, closes it.
+// run.nTableSources rows each, closes it. A file whose DV names or row
+// labels differ from the first file's gets one warning line that names it
+// and the first difference; its values are still taken by position.
 void ReadAllFiles(CollatorRun& run);

@@ -6,16 +6,15 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
-bool ColoursWanted() {
-  if (!isatty(STDOUT_FILENO)) return false;
-  const char* term = std::getenv("TERM");
+bool ColoursWanted(bool terminal, const char* term, const char* noColor) {
+  if (!terminal) return false;
   if (term == nullptr || *term == '\0' || std::strcmp(term, "dumb") == 0) return false;
-  return std::getenv("NO_COLOR") == nullptr;
+  return noColor == nullptr || *noColor == '\0';
 }
-}  // namespace
 
-Console::Console() : colours_(ColoursWanted()), interactive_(isatty(STDIN_FILENO) != 0) {}
+Console::Console()
+    : colours_(ColoursWanted(isatty(STDOUT_FILENO) != 0, std::getenv("TERM"), std::getenv("NO_COLOR"))),
+      interactive_(isatty(STDIN_FILENO) != 0) {}
 
 Console& Con() {
   static Console console;
@@ -66,8 +65,10 @@ void Console::ResetColor() {
   if (colours_) Write("\x1b[0m");
 }
 
-void Console::Flush() {
-  if (out_ == nullptr) std::fflush(stdout);
+bool Console::Flush() {
+  if (out_ != nullptr) return true;
+  const bool flushed = std::fflush(stdout) == 0;
+  return flushed && std::ferror(stdout) == 0;
 }
 
 void Console::WaitForEnter() {

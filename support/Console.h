@@ -1,7 +1,7 @@
 // The console: all text the programs show goes through Con(), so that tests
 // can capture it. Lines end with LF. Colours are ANSI sequences, used only
 // when standard output is a terminal, TERM is set and not "dumb", and
-// NO_COLOR is not set.
+// NO_COLOR is unset or empty.
 #pragma once
 
 #include <string>
@@ -22,7 +22,9 @@ class Console {
   void SetColor(int colour);
   // Back to the terminal's own colour (after the closing notice).
   void ResetColor();
-  void Flush();
+  // Writes out what standard output holds; false when standard output has
+  // failed (a full device, a closed pipe) at any time so far.
+  bool Flush();
 
   // The wait for Enter: flushes, then reads one line only when standard
   // input is a terminal (end of input or an error ends the wait too). A run
@@ -44,3 +46,9 @@ class Console {
 };
 
 Console& Con();
+
+// Whether the console shows colours: only on a terminal whose TERM is set
+// and not "dumb", and unless NO_COLOR is set to a non-empty value (an empty
+// NO_COLOR turns nothing off). `term` and `noColor` are the variables' values
+// or nullptr when unset.
+bool ColoursWanted(bool terminal, const char* term, const char* noColor);

@@ -1,12 +1,16 @@
 #include "support/RunProgram.h"
 
 #include <exception>
+#include <memory>
 #include <new>
+#include <string>
 
 #include "support/Console.h"
 #include "support/Stop.h"
 
 namespace {
+constexpr size_t kReserveBytes = 64 * 1024;
+
 int StopCodeOf(const std::function<void()>& stop) {
   try {
     stop();
@@ -20,6 +24,7 @@ int StopCodeOf(const std::function<void()>& stop) {
 
 int RunProgram(const std::string& name, int argc, char** argv, const ProgramParts& parts) {
   SetProgramName(name);
+  ClearStop();
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.size() == 1 && (args[0] == "--help" || args[0] == "--version")) {
     if (args[0] == "--help") {
@@ -27,16 +32,26 @@ int RunProgram(const std::string& name, int argc, char** argv, const ProgramPart
     } else {
       parts.showVersion();
     }
-    Con().Flush();
+    // A help text that could not be written (a full device) is no success.
+    if (!Con().Flush()) {
+      Con().ErrLn(name + ": standard output: write error (run-time error " + std::to_string(kWriteError) + ")");
+      return kWriteError;
+    }
     return 0;
   }
+  // Memory held back for the report of a lack of memory: given back when an
+  // allocation fails, so that the report itself finds memory.
+  std::unique_ptr<char[]> reserve(new (std::nothrow) char[kReserveBytes]);
   int code;
   try {
     code = parts.run(args);
   } catch (const RunStop& stop) {
     code = stop.code;
   } catch (const std::bad_alloc&) {
-    code = StopCodeOf(parts.noMemory);
+    reserve.reset();
+    // Memory that ran out while a stop was being reported: that stop has
+    // reported already (once is enough), and its code stands.
+    code = StopUnderWay() >= 0 ? StopUnderWay() : StopCodeOf(parts.noMemory);
   } catch (const std::exception& e) {
     Con().ErrLn(name + ": internal error: " + e.what());
     code = 1;

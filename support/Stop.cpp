@@ -37,7 +37,17 @@ std::string Shown(std::string_view text) {
 }
 }  // namespace
 
-void StopRun(int code) { throw RunStop{code}; }
+namespace {
+int stopUnderWay = -1;
+}  // namespace
+
+void StopRun(int code) {
+  stopUnderWay = code;
+  throw RunStop{code};
+}
+
+int StopUnderWay() { return stopUnderWay; }
+void ClearStop() { stopUnderWay = -1; }
 
 void SetProgramName(std::string name) { NameStore() = std::move(name); }
 const std::string& ProgramName() { return NameStore(); }

@@ -13,8 +13,15 @@ struct RunStop {
   int code;
 };
 
-// Throws RunStop{code}. Nothing is written.
+// Throws RunStop{code}. Nothing is written. The code is remembered as the
+// stop under way.
 [[noreturn]] void StopRun(int code);
+
+// The exit code of the stop under way (the last StopRun since ClearStop), or
+// -1. A failure that follows a stop (memory that runs out while the stop is
+// being reported) must not report again: the stop has said what it had to.
+int StopUnderWay();
+void ClearStop();
 
 // The name the programs give themselves in messages on standard error
 // ("QuorvB", "Tallon"). Set once by each main.

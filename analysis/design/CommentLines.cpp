@@ -8,14 +8,19 @@ void AddCommentLine(CommentStore& store, std::string line) {
   store.CommentLines[static_cast<size_t>(++store.NCommentLines)] = std::move(line);
 }
 
-int ReadCommentLines(TextReader& f, CommentStore& store, bool warn) {
+int ReadCommentLines(TextReader& f, CommentStore& store, CommentWarning warn) {
   store.NCommentLines = 0;
   bool passedOver = false;
   for (;;) {
     int c = f.ReadChar();
     if (c != '*') {
-      if (passedOver && warn)
-        Con().WriteLn("WARNING: more than 200 comment lines; only the first 200 are kept.");
+      if (passedOver && warn == CommentWarning::kDesignFile)
+        Con().WriteLn("WARNING: the design file " + f.Name() +
+                      " has more than 200 comment lines; only the first 200 are kept.");
+      if (passedOver && warn == CommentWarning::kDataFile)
+        Con().WriteLn("WARNING: the data file " + f.Name() +
+                      " has more than 200 comment lines; the data file's comment lines are not kept in the "
+                      "results files.");
       return c;
     }
     std::string text = f.ReadLine();  // at most 255 characters, then the next line

@@ -14,9 +14,11 @@
 // a comment line: a character, TextReader::kLineEnd for an empty line,
 // TextReader::kEofChar at the end of the file. That character is consumed
 // (a line end is left in place; the next read passes it as any blank).
-// Beyond 200 comment lines the rest are passed over and, when `warn` is
-// set, one warning line goes to the console.
-int ReadCommentLines(TextReader& f, CommentStore& store, bool warn = true);
+// Beyond 200 comment lines the rest are passed over and, unless `warn` is
+// kNone, one warning line naming the file goes to the console (for the data
+// file it says that its comment lines are not kept anyway).
+enum class CommentWarning { kNone, kDesignFile, kDataFile };
+int ReadCommentLines(TextReader& f, CommentStore& store, CommentWarning warn);
 
 // Writes the stored lines into `w`, each followed by a line end; then, unless
 // `endChar` is '\0', `endChar` alone without a line end.

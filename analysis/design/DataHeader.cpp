@@ -8,7 +8,7 @@
 
 void ReadDataHeader(TextReader& data, DesignModel& m, CommentStore& store) {
   // The first character of the header line belongs to no number.
-  ReadCommentLines(data, store);
+  ReadCommentLines(data, store, CommentWarning::kDataFile);
   m.NGroups = data.ReadInt();
   m.LinesPerSubject = data.ReadInt();
   m.DVsPerLine = data.ReadInt();

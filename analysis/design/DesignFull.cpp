@@ -8,6 +8,7 @@
 #include "analysis/design/DesignText.h"
 #include "support/Console.h"
 #include "support/Halts.h"
+#include "support/Stop.h"
 
 namespace {
 
@@ -127,6 +128,69 @@ void CodeListRecord(IntArray& rec, const IntArray& codes, int size) {
   for (int i = 1; i <= size; ++i) rec[i + 1] = codes[i];
 }
 
+// The separator line that ends the DV lines, as the design files write it.
+constexpr std::string_view kSeparator = "-";
+
+[[noreturn]] void DVLineCountError(long dvLines, int valuesPerLine) {
+  DesignError("ERROR: The design file has " + std::to_string(dvLines) +
+              " DV line(s) before its separator line \"-\", but the data file has " + std::to_string(valuesPerLine) +
+              " value(s) per line; give one DV line per value.");
+}
+
+// The grouping line: the integer after its first ":", blanks before it
+// skipped, is ByGroup. A line without ":" leaves ByGroup at 0 unless it holds
+// an integer field, which was surely meant as ByGroup.
+void ReadGroupingLine(const std::string& line, DesignModel& m) {
+  size_t colon = line.find(':');
+  if (colon == std::string::npos) {
+    Str80Array words;
+    AllocParts(words, kMaxFieldsOnLine);
+    const int n = std::min<long long>(SplitBy(line, words, ' '), words.Count());
+    for (int i = 1; i <= n; ++i) {
+      int value;
+      if (!words[i].empty() && StrToInt(words[i], value))
+        DesignError("ERROR: The grouping line \"" + line + "\" holds a number but no \":\"; write it as \"ByGroup: " +
+                    words[i] + "\".");
+    }
+    return;
+  }
+  if (!StrToInt(std::string_view(line).substr(colon + 1), m.ByGroup)) DesignError("ERROR: In str to num for ByGroup.");
+  m.ByGroupOn = m.ByGroup > 0;
+}
+
+// The first count line of the ANOVA definition (NBdef), which starts at
+// line `definitionLine`, just after the separator line. When it is no
+// number, the design file may have more DV lines than the data has values
+// per line, and the line read as the separator was a DV line: when a "-"
+// line follows, the count of DV lines before it is given; otherwise the
+// run-time error for the number says what may be wrong.
+int ReadDefinitionCount(TextReader& f, int valuesPerLine, long firstDVLine, long definitionLine) {
+  f.SeekEof();
+  const long line = f.Line();
+  // The count is not on the first line after the separator: that line is
+  // empty (or blank) and yet starts the definition.
+  if (line > definitionLine)
+    Con().WriteLn("WARNING: line " + std::to_string(definitionLine) + " of the design file " + f.Name() +
+                  ", after the separator line, is empty: it starts an ANOVA definition, whose counts are read "
+                  "from the lines after it (0 at the end of the file).");
+  std::string word(f.ReadWord());
+  int value = 0;
+  if (word.empty() || ParseInt16(word, value)) {
+    f.SkipLine();
+    return value;
+  }
+  std::string text = word + f.ReadLine();
+  for (long at = line;; ++at) {
+    if (text == kSeparator) DVLineCountError(at - firstDVLine, valuesPerLine);
+    if (f.Eof()) break;
+    text = f.ReadLine();
+  }
+  if (word.size() > 40) word = word.substr(0, 40) + "...";
+  RuntimeError(kInvalidNumber, f.Name() + " line " + std::to_string(line) + ": invalid number \"" + word +
+                                   "\"; the design file may have more DV lines than the data file has values per line (" +
+                                   std::to_string(valuesPerLine) + ")");
+}
+
 }  // namespace
 
 int AnalysisLevels(const DataFactor& f) {
@@ -220,13 +284,7 @@ void ReadDesignFull(TextReader& f, DesignModel& m, long long factorTable) {
   if (m.GroupCodesOn) BuildGroupMap(m, data, nb);
 
   // 5. The grouping line.
-  std::string grouping = f.ReadLine();
-  size_t colon = grouping.find(':');
-  if (colon != std::string::npos) {
-    std::string text = colon + 2 <= grouping.size() ? grouping.substr(colon + 2) : std::string();
-    if (!StrToInt(text, m.ByGroup)) DesignError("ERROR: In str to num for ByGroup.");
-    m.ByGroupOn = m.ByGroup > 0;
-  }
+  ReadGroupingLine(f.ReadLine(), m);
 
   // 6. The within factors of the data: data[nb + 1 .. nb + nw].
   int nw = ReadIntegerLine(f);
@@ -263,11 +321,15 @@ void ReadDesignFull(TextReader& f, DesignModel& m, long long factorTable) {
   // it, so the table is indexed by position.
   IntArray transform;
   if (!IntArAlloc(transform, m.DVsPerLine)) HaltNoMemory();
+  const long firstDVLine = f.Line();
   for (int j = 1; j <= m.DVsPerLine; ++j) {
     // A file cut among these lines would leave DVs unnamed and their
     // transformations silently undone.
     if (f.Eof()) DesignError("ERROR: The design file ends among its DV lines.");
     std::string line = f.ReadLine();
+    // The separator among the DV lines: the data has more values per line
+    // than the design names DVs.
+    if (line == kSeparator) DVLineCountError(j - 1, m.DVsPerLine);
     size_t sp = line.find(' ');
     int c = dvCodesOn ? static_cast<int>(dvCodes[j]) : j;
     if (c > 0) m.DVNames[c] = Str80(line.substr(0, sp));
@@ -276,17 +338,24 @@ void ReadDesignFull(TextReader& f, DesignModel& m, long long factorTable) {
     if (text.size() > 3) {
       m.TransformOn = true;
       transform[j] = TransformCodeOf(text);
+    } else if (text.find_first_not_of(' ') != std::string::npos) {
+      // A short name such as LNX would be lost without a word.
+      const std::string written = line.substr(sp + 1);
+      Con().WriteLn("WARNING: the transformation \"" + written + "\" of DV " + line.substr(0, sp) +
+                    " is ignored: a transformation needs more than 3 characters (add a trailing blank, as in \"" +
+                    written + " \", or write a longer name).");
     }
   }
   if (m.TransformOn) m.DVTransform = std::move(transform);
 
   // 10. The separator line, then the optional ANOVA definition.
+  const long separatorLine = f.Line();
   f.ReadLine();
   bool defined = !f.Eof();
   DynArray<DataFactor> defBetween, defWithin;
   int nbDef = 0, nwDef = 0;
   if (defined) {
-    nbDef = ReadIntegerLine(f);
+    nbDef = ReadDefinitionCount(f, m.DVsPerLine, firstDVLine, separatorLine + 1);
     if (nbDef < 0)
       DesignError("ERROR: Number of between factors in the ANOVA definition must be at least 0 (found " +
                   std::to_string(nbDef) + ").");

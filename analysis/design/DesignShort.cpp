@@ -5,14 +5,39 @@
 #include <string>
 
 #include "analysis/design/DesignText.h"
+#include "support/Console.h"
 #include "support/Halts.h"
 
 namespace {
 
-// A flag line: only its first character counts, exactly as written.
+// A flag line: only its first character counts, exactly as written. A line
+// that starts with the flag in lower case, or with blanks and then the flag,
+// was surely meant to set it: it stays unset, with a warning.
 bool FlagIs(TextReader& f, char flag) {
+  const long lineNumber = f.Line();
   std::string line = f.ReadLine();
-  return !line.empty() && line[0] == flag;
+  if (!line.empty() && line[0] == flag) return true;
+  const size_t first = line.find_first_not_of(' ');
+  const char lower = static_cast<char>(flag - 'A' + 'a');
+  if ((!line.empty() && line[0] == lower) || (first != 0 && first != std::string::npos && line[first] == flag))
+    Con().WriteLn("WARNING: line " + std::to_string(lineNumber) + " of the design file " + f.Name() + " reads \"" +
+                  line + "\": only an upper-case " + flag + " in its first column sets this flag, so it is not set.");
+  return false;
+}
+
+// Whatever follows the last part is not read; lines there that hold text
+// were meant to say something.
+void WarnOfLinesAfterTheLastPart(TextReader& f) {
+  long count = 0, first = 0;
+  while (!f.Eof()) {
+    const long lineNumber = f.Line();
+    if (f.ReadLine().find_first_not_of(' ') == std::string::npos) continue;
+    if (count++ == 0) first = lineNumber;
+  }
+  if (count > 0)
+    Con().WriteLn("WARNING: the design file " + f.Name() + " has " + std::to_string(count) +
+                  " non-empty line(s) after its last part, from line " + std::to_string(first) +
+                  " on; they are not read.");
 }
 
 // A factor or dimension name: the first 12 characters of the line, padded
@@ -188,4 +213,5 @@ void ReadDesignShort(TextReader& f, DesignModel& m) {
     m.PostTransformOn = true;
     ReadCodes(f, m.DVPostTransform, m.NDV);
   }
+  WarnOfLinesAfterTheLastPart(f);
 }

@@ -5,6 +5,7 @@
 #include "analysis/design/DataHeader.h"
 #include "analysis/design/DesignFile.h"
 #include "analysis/design/DesignModel.h"
+#include "analysis/design/DesignText.h"
 #include "analysis/driver/WorkArrays.h"
 #include "analysis/engine/AnovaWork.h"
 #include "analysis/engine/EngineResults.h"
@@ -164,6 +165,10 @@ int RunQuorvB(const std::vector<std::string>& args) {
     SetUpWorkArrays(design, results, work);
   });
   if (std::string reason = CheckDesignAgainstData(design); !reason.empty()) ReportDesignMismatch(reason);
+  // A level of the analysis that no data reaches would be analysed as zeros.
+  NameFileOnStop("design file", files.logFile, [&] {
+    if (std::string unfed = CheckEveryLevelFed(design); !unfed.empty()) DesignError(unfed);
+  });
   // From here on a floating-point stop names the data file whose numbers
   // led to it.
   const FloatStopFile place(files.dataFile);

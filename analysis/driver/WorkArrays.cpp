@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "analysis/engine/Indexing.h"
 #include "support/Halts.h"
@@ -46,7 +47,104 @@ long long TranslatedSize(const DesignModel& m, int k) {
   return rec.Count() >= 2 ? rec[2] : 0;
 }
 
+constexpr const char* kEveryLevelNeedsData = "; every level of the analysis needs data";
+
+// The name of record dimension k for messages: "DV" for the DV dimension,
+// else the dimension's name without its padding.
+std::string DimensionLevel(const DesignModel& m, int k, long long level) {
+  if (k == 1) return "DV " + std::to_string(level);
+  std::string name = m.LayoutNames[k];
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  return "level " + std::to_string(level) + " of " + name;
+}
+
+// The first output level of the record of dimension k that nothing feeds,
+// with the message; empty when all are fed.
+std::string UnfedOutputLevel(const DesignModel& m, int k) {
+  const IntArray& rec = m.WithinCodes[k];
+  const long long size = m.LayoutSizes[k];
+  if (rec[1] == kCodeList) {
+    std::vector<bool> fed(static_cast<size_t>(TranslatedSize(m, k)) + 1, false);
+    const long long last = std::min<long long>(size + 1, rec.Count());
+    for (long long j = 2; j <= last; ++j) fed[static_cast<size_t>(std::llabs(rec[j]))] = true;
+    for (size_t level = 1; level < fed.size(); ++level)
+      if (!fed[level])
+        return "ERROR: No translation code of the design file gives " +
+               DimensionLevel(m, k, static_cast<long long>(level)) + kEveryLevelNeedsData +
+               " (code 0 drops a level).";
+    return {};
+  }
+  // A pair list: per output level its pair count, then the pairs.
+  long long at = 3;
+  for (long long level = 1; level <= rec[2] && at <= rec.Count(); ++level) {
+    const long long pairs = rec[at++];
+    bool fed = false;
+    for (long long p = 0; p < pairs && at + 1 <= rec.Count(); ++p, at += 2) fed = fed || rec[at + 1] != 0;
+    if (!fed)
+      return "ERROR: No pair of the design file's pair list makes " + DimensionLevel(m, k, level) +
+             kEveryLevelNeedsData + ".";
+  }
+  return {};
+}
+
+// The levels of the between factors of group g of the analysis (factor
+// NWithin + 1 varying fastest), as "SEX 2, AGE 1".
+std::string GroupLevels(const DesignModel& m, long long g) {
+  std::string text;
+  long long rest = g - 1;
+  for (int i = m.NWithin + 1; i <= m.NFactors; ++i) {
+    std::string name = m.FactorNames[i];
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    if (!text.empty()) text += ", ";
+    text += name + " " + std::to_string(rest % m.FactorLevels[i] + 1);
+    rest /= m.FactorLevels[i];
+  }
+  return text;
+}
+
+// The first group of the analysis that no data-file group is translated to,
+// with the message; empty when all are.
+std::string UnfedGroup(const DesignModel& m) {
+  const long long groups = LevelProduct(m.FactorLevels, m.NWithin + 1, m.NFactors);
+  std::vector<bool> fed(static_cast<size_t>(groups) + 1, false);
+  for (long long g = 1; g <= m.GroupMap.Count(); ++g)
+    if (m.GroupMap[g] >= 1 && m.GroupMap[g] <= groups) fed[static_cast<size_t>(m.GroupMap[g])] = true;
+  // A level of one between factor that no group reaches says most.
+  long long stride = 1;
+  for (int i = m.NWithin + 1; i <= m.NFactors; ++i) {
+    const long long levels = m.FactorLevels[i];
+    for (long long level = 1; level <= levels; ++level) {
+      bool reached = false;
+      for (long long g = 1; g <= groups && !reached; ++g)
+        reached = fed[static_cast<size_t>(g)] && (g - 1) / stride % levels + 1 == level;
+      if (!reached) {
+        std::string name = m.FactorNames[i];
+        while (!name.empty() && name.back() == ' ') name.pop_back();
+        return "ERROR: No group of the data file is translated to level " + std::to_string(level) + " of " + name +
+               kEveryLevelNeedsData + " (code 0 drops a group).";
+      }
+    }
+    stride *= levels;
+  }
+  for (long long g = 1; g <= groups; ++g)
+    if (!fed[static_cast<size_t>(g)])
+      return "ERROR: No group of the data file is translated to group " + std::to_string(g) + " of the analysis (" +
+             GroupLevels(m, g) + ")" + kEveryLevelNeedsData + " (code 0 drops a group).";
+  return {};
+}
+
 }  // namespace
+
+std::string CheckEveryLevelFed(const DesignModel& m) {
+  if (m.WithinCodesOn) {
+    for (int k = 1; k <= m.LayoutDims; ++k) {
+      if (!m.WithinCodes.Valid() || k > m.WithinCodes.Count() || !m.WithinCodes[k].Valid()) continue;
+      if (std::string unfed = UnfedOutputLevel(m, k); !unfed.empty()) return unfed;
+    }
+  }
+  if (m.GroupCodesOn) return UnfedGroup(m);
+  return {};
+}
 
 void InitRun(DesignModel& m, DisplayTables& display, EngineResults& r) {
   m.ByGroupOn = false;

@@ -33,6 +33,17 @@ void SetUpWorkArrays(DesignModel& m, EngineResults& r, AnovaWork& work);
 // SetUpWorkArrays.
 std::string CheckDesignAgainstData(const DesignModel& m);
 
+// Empty when every level of the analysis gets data, otherwise the one
+// "ERROR:" line that names the first level nothing feeds: an output level of
+// a translation record (a DV, or a level of a record dimension) that no code
+// of a code list addresses and no pair of a pair list with a non-zero
+// coefficient makes, or a group of the analysis that no data-file group is
+// translated to (named by the level of a between factor that no group
+// reaches, else by the levels of all between factors). Levels dropped with
+// code 0 need nothing. Needs a design that fits the data
+// (CheckDesignAgainstData empty).
+std::string CheckEveryLevelFed(const DesignModel& m);
+
 // For every DV: the decimals of its means from the size of its grand mean
 // (the unweighted mean of its cell means): 7 below 0.0001, one fewer for
 // each power of ten, 0 from 100 on.

@@ -75,7 +75,7 @@ inline DesignModel ReadAndCheckDesign(std::string_view head, std::string_view de
   ReadDesign([&designPath] { return TextReader::Open(designPath, "FUZZ.LGF"); }, m, comments);
   AnovaWork work;
   SetUpWorkArrays(m, r, work);
-  if (!CheckDesignAgainstData(m).empty()) StopRun(1);
+  if (!CheckDesignAgainstData(m).empty() || !CheckEveryLevelFed(m).empty()) StopRun(1);
   return m;
 }
 

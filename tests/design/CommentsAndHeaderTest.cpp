@@ -4,6 +4,7 @@
 
 #include <string>
 #include <vector>
+#include <utility>
 
 #include "analysis/design/CommentLines.h"
 #include "analysis/design/DataHeader.h"
@@ -45,7 +46,7 @@ TEST(ReadCommentLines, StoresTheLeadingCommentLinesAndConsumesTheCharacterAfterT
     TextReader f = TextReader::FromString(c.text, "T");
     CommentStore store;
     store.NCommentLines = 7;  // the scan starts the store afresh
-    EXPECT_EQ(ReadCommentLines(f, store), c.returned);
+    EXPECT_EQ(ReadCommentLines(f, store, CommentWarning::kNone), c.returned);
     EXPECT_EQ(Stored(store), c.stored);
     EXPECT_EQ(f.ReadChar(), c.nextChar);
   }
@@ -55,14 +56,22 @@ TEST(ReadCommentLines, KeepsTheFirst200AndWarnsOnceAboutTheRest) {
   std::string text;
   for (int i = 1; i <= 205; ++i) text += "* line " + std::to_string(i) + "\r\n";
   text += "X";
-  for (bool warn : {true, false}) {
+  const std::pair<CommentWarning, std::string> cases[] = {
+      {CommentWarning::kDesignFile,
+       "WARNING: the design file EXP1.LGF has more than 200 comment lines; only the first 200 are kept.\n"},
+      {CommentWarning::kDataFile,
+       "WARNING: the data file EXP1.LGF has more than 200 comment lines; the data file's comment lines are not "
+       "kept in the results files.\n"},
+      {CommentWarning::kNone, ""},
+  };
+  for (const auto& [warn, expected] : cases) {
     CommentStore store;
-    TextReader f = TextReader::FromString(text, "T");
+    TextReader f = TextReader::FromString(text, "EXP1.LGF");
     auto cap = testutil::CaptureRun([&] { EXPECT_EQ(ReadCommentLines(f, store, warn), 'X'); });
     EXPECT_EQ(cap.code, -1);
     EXPECT_EQ(store.NCommentLines, 200);
     EXPECT_EQ(store.CommentLines[200], "* line 200");
-    EXPECT_EQ(cap.out, warn ? "WARNING: more than 200 comment lines; only the first 200 are kept.\n" : "");
+    EXPECT_EQ(cap.out, expected);
   }
 }
 

@@ -165,10 +165,15 @@ TEST(ReadDesignFull, DvLinesAndTransformationNames) {
     std::string console;
   };
   const std::vector<Case> cases = {
-      {"RT LNX", false, 0, "RT", ""},
+      {"RT LNX", false, 0, "RT",
+       "WARNING: the transformation \"LNX\" of DV RT is ignored: a transformation needs more than 3 characters "
+       "(add a trailing blank, as in \"LNX \", or write a longer name).\n"},
       {"RT LNX ", true, kTransLnX, "RT", ""},
       {"RT lnx2", true, kTransLnX, "RT", ""},
-      {"RT 10", false, 0, "RT", ""},
+      {"RT 10", false, 0, "RT",
+       "WARNING: the transformation \"10\" of DV RT is ignored: a transformation needs more than 3 characters "
+       "(add a trailing blank, as in \"10 \", or write a longer name).\n"},
+      {"RT   ", false, 0, "RT", ""},  // blanks alone are no transformation
       {"RT 1000", true, 1000, "RT", ""},
       {"RT -10 ", true, 0, "RT",  // the trailing blank spoils the number
        "WARNING: Unkown transformation name - NO transformation assumed.\nDSTR IS: -10 \n"},
@@ -234,10 +239,13 @@ TEST(ReadDesignFull, GroupingLine) {
     bool on;
     int byGroup;
   };
+  // The integer after the first ":", blanks before it skipped; a line
+  // without ":" and without a number means 0 (numbers there: ErrorMessages).
   const std::vector<Case> cases = {
-      {"ByGroup: 0", false, 0}, {"ByGroup: 12", true, 12}, {"ByGroup: -3", false, -3},
-      {"anything without colon", false, 0}, {"", false, 0}, {"ByGroup:=7", true, 7},  // two characters after the first ":"
-      {"x:  9", true, 9},
+      {"ByGroup: 0", false, 0},    {"ByGroup: 12", true, 12},  {"ByGroup: -3", false, -3},
+      {"ByGroup:12", true, 12},    {"ByGroup :12", true, 12},  {"ByGroup:  12", true, 12},
+      {"x:  9", true, 9},          {"ByGroup: $A", true, 10},  {"anything without colon", false, 0},
+      {"", false, 0},              {"ByGroup", false, 0},      {"No grouping: 0", false, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("[" + c.line + "]");
@@ -339,7 +347,12 @@ TEST(ReadDesignFull, ErrorMessages) {
       {2, "SEX 2 1  2", {}, "ERROR: Wrong number of group translation codes for factor - SEX"},
       {2, "SEX 2 1 x", {}, "ERROR: In str to num on group translation codes for factor - SEX"},
       {4, "ByGroup: x", {}, "ERROR: In str to num for ByGroup."},
-      {4, "ByGroup:5", {}, "ERROR: In str to num for ByGroup."},
+      {4, "ByGroup:=5", {}, "ERROR: In str to num for ByGroup."},
+      {4, "ByGroup:", {}, "ERROR: In str to num for ByGroup."},
+      {4, "ByGroup 5", {},
+       "ERROR: The grouping line \"ByGroup 5\" holds a number but no \":\"; write it as \"ByGroup: 5\"."},
+      {4, "ByGroup = 10", {},
+       "ERROR: The grouping line \"ByGroup = 10\" holds a number but no \":\"; write it as \"ByGroup: 10\"."},
       {4, "ByGroup: 5 ", {}, "ERROR: In str to num for ByGroup."},
       {6, "TRIAL three", {}, "ERROR: In str to num on levels for within factor - TRIAL"},
       {6, "TRIAL 3 1 2", {}, "ERROR: Wrong number of Within Ss translation codes for factor - TRIAL"},

@@ -71,6 +71,21 @@ std::string ModelFaults(const DesignModel& m) {
   return f;
 }
 
+// The console text without its warning lines (a "WARNING: " line, and the
+// "DSTR IS: " line that follows the warning of an unknown transformation).
+std::string WithoutWarnings(const std::string& out) {
+  std::string kept;
+  size_t start = 0;
+  while (start < out.size()) {
+    size_t end = out.find('\n', start);
+    end = end == std::string::npos ? out.size() : end + 1;
+    const std::string line = out.substr(start, end - start);
+    if (line.rfind("WARNING: ", 0) != 0 && line.rfind("DSTR IS: ", 0) != 0) kept += line;
+    start = end;
+  }
+  return kept;
+}
+
 void ExpectCleanOutcome(const std::string& text, int groups, int lines, int dvs, const std::string& what) {
   DesignModel m = WithHeader(groups, lines, dvs);
   testutil::Captured cap = ReadText(text, m);
@@ -85,8 +100,10 @@ void ExpectCleanOutcome(const std::string& text, int groups, int lines, int dvs,
       if (cap.out.rfind("HALTING! -- Structure too big\n", 0) == 0) {
         EXPECT_NE(cap.out.find("ArAlloc\n"), std::string::npos) << cap.out;
       } else {
-        EXPECT_EQ(cap.out.rfind("ERROR: ", 0), 0u) << cap.out << cap.err;
-        EXPECT_EQ(cap.out.find('\n'), cap.out.size() - 1) << cap.out;
+        // Warnings about the slips that led there may come first.
+        const std::string error = WithoutWarnings(cap.out);
+        EXPECT_EQ(error.rfind("ERROR: ", 0), 0u) << cap.out << cap.err;
+        EXPECT_EQ(error.find('\n'), error.size() - 1) << cap.out;
       }
       EXPECT_EQ(cap.err, "");
       break;

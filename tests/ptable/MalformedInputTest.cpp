@@ -115,9 +115,11 @@ TEST(MalformedInput, EveryNumberOfARowReplacedByText) {
           Outcome o = Collate(dir, damaged);
           SCOPED_TRACE("line " + std::to_string(lineNo) + " word " + full.substr(i, j - i));
           EXPECT_EQ(o.code, 106);
-          EXPECT_NE(o.err.find(dir.File("CUT.FPR") + " line " + std::to_string(lineNo) + ": invalid number \"1x\""),
-                    std::string::npos)
-              << o.err;
+          // "invalid number", or "invalid P value" / "invalid G-G P value"
+          // followed by the row.
+          const std::string at = dir.File("CUT.FPR") + " line " + std::to_string(lineNo) + ": invalid ";
+          ASSERT_NE(o.err.find(at), std::string::npos) << o.err;
+          EXPECT_NE(o.err.find("\"1x\"", o.err.find(at)), std::string::npos) << o.err;
           EXPECT_EQ(o.table, "");
           ++tried;
         }

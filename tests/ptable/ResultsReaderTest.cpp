@@ -73,10 +73,26 @@ TEST(ParseAnovaRow, BadRows) {
       {"Trial          2      45.6x0   36      3.2100     14.209  0.000  0.001  ***",
        "invalid number \"45.6x0\""},
       {"Trial          2      45.610   36      3.2100     14.209  0.000  0.0O1  ***",
-       "invalid number \"0.0O1\""},
+       "invalid G-G P value \"0.0O1\" in the row \"Trial          2      45.610   36      3.2100     14.209  0.000  "
+       "0.0O1  ***\""},
       {"Trial          2      45.610   36      3.2100     14.209  x.xxx  0.001  ***", "invalid number \"x.xxx\""},
-      {"Group          1      30.770   18      12.520     2.4577  0.1.4", "invalid number \"0.1.4\""},
-      {"Group          1      30.770   18      12.520     2.4577  abc", "invalid number \"abc\""},
+      {"Group          1      30.770   18      12.520     2.4577  0.1.4",
+       "invalid P value \"0.1.4\" in the row \"Group          1      30.770   18      12.520     2.4577  0.1.4\""},
+      {"Group          1      30.770   18      12.520     2.4577  abc",
+       "invalid P value \"abc\" in the row \"Group          1      30.770   18      12.520     2.4577  abc\""},
+      // Rows cut short: the last number is no P field.
+      {"FIELD          1     0.02997   14     0.07138    0.41988",
+       "invalid P value \"0.41988\" in the row \"FIELD          1     0.02997   14     0.07138    0.41988\""},
+      {"FIELD          1     0.02997   14     0.07138",
+       "invalid P value \"0.07138\" in the row \"FIELD          1     0.02997   14     0.07138\""},
+      {"Trial          2      45.610   36      3.2100", "invalid P value \"3.2100\" in the row \"Trial          2      "
+                                                        "45.610   36      3.2100\""},
+      {"FIELD          1     0.02997   14", "invalid P value \"14\" in the row \"FIELD          1     0.02997   14\""},
+      {"FIELD          1", "invalid P value \"1\" in the row \"FIELD          1\""},
+      // A damaged P in front of a G-G P: six numbers before the last.
+      {"Trial          2      45.610   36      3.2100     14.209  0.00  0.001  ***",
+       "more numbers than df, MS, dfe, MSe and F before the P value \"0.001\" in the row \"Trial          2      "
+       "45.610   36      3.2100     14.209  0.00  0.001  ***\""},
       {"Trial type", "no P value in the row \"Trial type\""},
       {"Mean        ***", "no P value in the row \"Mean        ***\""},
       {"", "no P value in the row \"\""},
@@ -132,15 +148,24 @@ TEST(CountTablesAndRows, FirstFileFixesTheCounts) {
   // Rows up to the end of a file that has no empty line after them.
   testutil::WriteFile(dir.File("open.FPR"), "ANOVA For RT\r\n" + kHeading + "\r\nMean 1 1 1 1 1 0.000\r\nA 1 1 1 1 1 0.5");
   EXPECT_EQ(CountSourceRows(dir.File("open.FPR"), "open.FPR"), 2);
+  // An empty line right after the first heading: no rows, and no P table
+  // would hold anything.
+  testutil::WriteFile(dir.File("empty.FPR"), "ANOVA For RT\r\n" + kHeading + "\r\n\r\nMean 1 1 1 1 1 0.000\r\n\r\n");
+  SetProgramName("Tallon");
+  auto empty = CaptureRun([&] { CountSourceRows(dir.File("empty.FPR"), "empty.FPR"); });
+  EXPECT_EQ(empty.code, 1);
+  EXPECT_EQ(empty.err,
+            "Tallon: the first ANOVA table (RT) of empty.FPR has no rows: an empty line follows its column heading.\n");
 }
 
 // Reads `text` as one table of `rows` rows into a fresh table; returns the
 // captured stop (code -1 when the table was read).
-testutil::Captured ReadOne(const std::string& text, long long rows, DVTable& t) {
+testutil::Captured ReadOne(const std::string& text, long long rows, DVTable& t,
+                           const std::string& fileName = "EXPT2.FPR") {
   return CaptureRun([&] {
-    TextReader r = TextReader::FromString(text, "EXPT2.FPR");
+    TextReader r = TextReader::FromString(text, fileName);
     InitDVTable(t, rows);
-    TableContext where{"EXPT2.FPR", 2, "EXPT1.FPR", 3};
+    TableContext where{fileName, 2, "EXPT1.FPR", 3};
     ReadAnovaTable(r, t, where);
   });
 }
@@ -178,11 +203,16 @@ TEST(ReadAnovaTable, StopsWithAMessageNamingFileTableAndLine) {
       {head + "\r\n", 2, 1, "Tallon: table 2 (RT) of EXPT2.FPR has 0 rows; EXPT1.FPR has 2.\n"},
       {head + mean, 2, 1, "Tallon: table 2 (RT) of EXPT2.FPR has 1 row; EXPT1.FPR has 2.\n"},
       {head + mean + trial, 2, 1, "Tallon: EXPT2.FPR ends inside table 2 (RT); the file is cut short.\n"},
-      {head + mean + "Trial          2      45.610   36      3.2100     14.209  0.000  0.0", 2, 1,
-       "Tallon: EXPT2.FPR ends inside table 2 (RT); the file is cut short.\n"},
+      {head + mean + "Trial          2      45.610   36      3.2100     14.209  0.000  0.0", 2, 106,
+       "Tallon: EXPT2.FPR line 4: invalid G-G P value \"0.0\" in the row \"Trial          2      45.610   36      "
+       "3.2100     14.209  0.000  0.0\" (run-time error 106)\n"},
+      {head + mean + "Trial          2      45.610   36      3.2100     14.209\r\n\r\n", 2, 106,
+       "Tallon: EXPT2.FPR line 4: invalid P value \"14.209\" in the row \"Trial          2      45.610   36      "
+       "3.2100     14.209\" (run-time error 106)\n"},
       {head + mean + trial, 3, 1, "Tallon: table 2 (RT) of EXPT2.FPR has 2 rows; EXPT1.FPR has 3.\n"},
       {head + "Mean           1      2468.3   18      12.520     197.15  O.000         ***\r\n\r\n", 1, 106,
-       "Tallon: EXPT2.FPR line 3: invalid number \"O.000\" (run-time error 106)\n"},
+       "Tallon: EXPT2.FPR line 3: invalid P value \"O.000\" in the row \"Mean           1      2468.3   18      "
+       "12.520     197.15  O.000         ***\" (run-time error 106)\n"},
   };
   SetProgramName("Tallon");
   for (const Case& c : cases) {
@@ -191,6 +221,12 @@ TEST(ReadAnovaTable, StopsWithAMessageNamingFileTableAndLine) {
     EXPECT_EQ(got.code, c.code) << c.text;
     EXPECT_EQ(got.err, c.message) << c.text;
   }
+  // A table of the first file with more rows than its first table: its
+  // counts decide how every file is read, so the rows must agree.
+  DVTable t;
+  auto first = ReadOne(head + mean + trial + "\r\n", 1, t, "EXPT1.FPR");
+  EXPECT_EQ(first.code, 1);
+  EXPECT_EQ(first.err, "Tallon: table 2 (RT) of EXPT1.FPR has 2 rows; its first table has 1.\n");
 }
 
 TEST(InitDVTable, RowCountAboveTheLabelLimitHalts) {

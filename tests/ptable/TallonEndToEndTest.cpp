@@ -163,6 +163,91 @@ TEST(TallonRuns, SecondFileThatDiffersFromTheFirst) {
   EXPECT_EQ(ReadFile(dir.File("ALL.PTb")), ReadFile(Fixture("EXPT_pattern.expected.PTb")));
 }
 
+TEST(TallonRuns, RowsCutShortAndTablesWithoutRowsStop) {
+  const std::string full = ReadFile(Fixture("EXPT1.FPR"));
+  const std::string group = "Group          1      30.770   18      12.520     2.4577  0.134         ";
+  ASSERT_NE(full.find(group), std::string::npos);
+  struct Case {
+    const char* what;
+    std::string text;
+    int code;
+    std::string err;
+  };
+  auto replaced = [&](const std::string& from, const std::string& to) {
+    std::string t = full;
+    t.replace(t.find(from), from.size(), to);
+    return t;
+  };
+  const Case cases[] = {
+      {"cut after F", replaced(group, "Group          1      30.770   18      12.520     2.4577"), 106,
+       "Tallon: EXPT1.FPR line 8: invalid P value \"2.4577\" in the row \"Group          1      30.770   18      "
+       "12.520     2.4577\" (run-time error 106)\n"},
+      {"cut after MSe", replaced(group, "Group          1      30.770   18      12.520"), 106,
+       "Tallon: EXPT1.FPR line 8: invalid P value \"12.520\" in the row \"Group          1      30.770   18      "
+       "12.520\" (run-time error 106)\n"},
+      {"cut after dfe", replaced(group, "Group          1      30.770   18"), 106,
+       "Tallon: EXPT1.FPR line 8: invalid P value \"18\" in the row \"Group          1      30.770   18\" "
+       "(run-time error 106)\n"},
+      {"cut after df", replaced(group, "Group          1"), 106,
+       "Tallon: EXPT1.FPR line 8: invalid P value \"1\" in the row \"Group          1\" (run-time error 106)\n"},
+      {"an empty line after the first heading", replaced("G-G P\r\nMean", "G-G P\r\n\r\nMean"), 1,
+       "Tallon: the first ANOVA table (RT) of EXPT1.FPR has no rows: an empty line follows its column heading.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    WriteFile(dir.File("EXPT1.FPR"), c.text);
+    auto r = RunTallon({"EXPT1"}, dir.Path());
+    EXPECT_EQ(r.exitCode, c.code);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(Exists(dir.File("EXPT1.PTb")), c.code == 0);
+  }
+  // The first file's tables must have the same rows.
+  TempDir dir;
+  std::string text = full;
+  const std::string accEnd = "0.640  0.612  \r\n";
+  text.insert(text.find(accEnd) + accEnd.size(), group + "\r\n");
+  WriteFile(dir.File("EXPT1.FPR"), text);
+  auto r = RunTallon({"EXPT1"}, dir.Path());
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err, "Tallon: table 2 (ACC) of EXPT1.FPR has 5 rows; its first table has 4.\n");
+  EXPECT_FALSE(Exists(dir.File("EXPT1.PTb")));
+}
+
+TEST(TallonRuns, NamesOrLabelsThatDifferFromTheFirstFileAreWarnedAbout) {
+  const std::string second = ReadFile(Fixture("EXPT2.FPR"));
+  auto replaced = [&](const std::string& from, const std::string& to) {
+    std::string t = second;
+    t.replace(t.find(from), from.size(), to);
+    return t;
+  };
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string warning;
+  };
+  const Case cases[] = {
+      {"same names and labels", second, ""},
+      {"a DV renamed", replaced("ANOVA For ACC", "ANOVA For ERRORS"),
+       "WARNING: table 2 of EXPT2.FPR is for DV \"ERRORS\", that of EXPT1.FPR for \"ACC\"; the P table takes tables "
+       "and rows by position.\n"},
+      {"a source relabelled", replaced("Group          1      1.9300", "Block          1      1.9300"),
+       "WARNING: row 3 of table 1 of EXPT2.FPR is for source \"Block\", that of EXPT1.FPR for \"Group\"; the P table "
+       "takes tables and rows by position.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    CopyFile(Fixture("EXPT1.FPR"), dir.File("EXPT1.FPR"));
+    WriteFile(dir.File("EXPT2.FPR"), c.text);
+    auto r = RunTallon({"EXPT?", "ALL"}, dir.Path());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "Found 2 file(s), 4 source(s), & 2 DVs.\nReading EXPT1.FPR.\nReading EXPT2.FPR.\n" + c.warning);
+    // The P table is made all the same.
+    EXPECT_EQ(ReadFile(dir.File("ALL.PTb")), ReadFile(Fixture("EXPT_pattern.expected.PTb")));
+  }
+}
+
 TEST(TallonRuns, RowsThatWordReadingGetsWrong) {
   // Labels with blanks or of 13 letters, numbers that fill their fields,
   // and a DV named like the start of a table.

@@ -106,8 +106,10 @@ class FolderLocks {
       locks_.push_back({handle, lockPath});
     }
   }
-  ~FolderLocks() {
+  ~FolderLocks() { Release(); }
+  void Release() {
     for (const auto& [handle, path] : locks_) platform::UnlockFile(handle, path);
+    locks_.clear();
   }
   FolderLocks(const FolderLocks&) = delete;
   FolderLocks& operator=(const FolderLocks&) = delete;
@@ -158,7 +160,6 @@ Earlier KeepEarlier(const HeldFile& f) {
 // Puts `files` into place together, or leaves every earlier file as it was
 // and stops the run. The temporary files are gone in either case.
 void PublishFiles(std::vector<HeldFile>& files) {
-  platform::HoldStopSignals hold;
   struct Cleanup {
     std::vector<HeldFile>& files;
     ~Cleanup() {
@@ -166,7 +167,15 @@ void PublishFiles(std::vector<HeldFile>& files) {
       files.clear();
     }
   } cleanup{files};
+  // A stop signal may still end the wait for the lock (the temporary files
+  // go, nothing is replaced); from the lock on it waits until the files are
+  // in place, or put back, and the lock is given back.
   FolderLocks locks(files);
+  platform::HoldStopSignals hold;
+  struct Unlock {
+    FolderLocks& locks;
+    ~Unlock() { locks.Release(); }
+  } unlock{locks};
   for (const HeldFile& f : files) CheckTarget(f.path, f.name);
   std::vector<Earlier> earlier;
   earlier.reserve(files.size());

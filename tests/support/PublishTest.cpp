@@ -165,6 +165,45 @@ TEST(Publishing, ATargetThatCannotBeReplacedLeavesBothEarlierFiles) {
   }
 }
 
+// A rename that fails after the first file is in place (here the second
+// temporary file was removed by someone else) puts the first earlier file
+// back, or removes the new first file when there was none.
+TEST(Publishing, AFailedSecondRenamePutsTheFirstEarlierFileBack) {
+  for (bool earlier : {true, false}) {
+    SCOPED_TRACE(earlier ? "earlier files" : "no earlier files");
+    TempDir dir;
+    CountedNames names;
+    if (earlier) {
+      WriteFile(dir.File("EXP.FPR"), "earlier first\r\n");
+      WriteFile(dir.File("EXP.FBK"), "earlier second\r\n");
+      ASSERT_EQ(::chmod(dir.File("EXP.FPR").c_str(), 0640), 0);
+    }
+    auto run = CaptureRun([&] {
+      PublishTogether together;
+      for (const char* name : {"EXP.FPR", "EXP.FBK"}) {
+        TextWriter w = TextWriter::Create(dir.File(name), name);
+        w.Line("new");
+        w.Close();
+      }
+      fs::remove(dir.File(NameNo(1)));  // the second file's temporary name
+      together.Publish();
+    });
+    EXPECT_EQ(run.code, 2);
+    EXPECT_EQ(run.err, "QuorvB: EXP.FBK: file not found (run-time error 2)\n");
+    if (earlier) {
+      EXPECT_EQ(ReadFile(dir.File("EXP.FPR")), "earlier first\r\n");
+      EXPECT_EQ(ReadFile(dir.File("EXP.FBK")), "earlier second\r\n");
+      struct stat st;
+      ASSERT_EQ(::stat(dir.File("EXP.FPR").c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 07777, 0640u);
+    } else {
+      EXPECT_FALSE(fs::exists(dir.File("EXP.FPR")));
+      EXPECT_FALSE(fs::exists(dir.File("EXP.FBK")));
+    }
+    EXPECT_TRUE(TempFilesIn(dir.Path()).empty());
+  }
+}
+
 TEST(Publishing, TheEarlierFileKeepsItsModeAndGroup) {
   TempDir dir;
   const mode_t mask = ::umask(022);

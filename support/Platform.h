@@ -79,7 +79,9 @@ int ReplaceBlocker(const std::string& path);
 int OpenRegularForReading(const std::string& path, int& err, Kind& kind);
 
 // The publishing lock of a folder: an advisory lock on the empty file
-// `lockPath`, which is made when missing. LockFile waits at most `maxWaitMs`
+// `lockPath`, which is made when missing (readable by all, so that other
+// users' runs can lock it too; another user's lock file that this user
+// cannot open counts as held). LockFile waits at most `maxWaitMs`
 // milliseconds for another holder and returns a handle >= 0; on failure -1
 // with `err` (EWOULDBLOCK: still held by another run; ELOOP or EINVAL: the
 // name holds a link or something other than a file; else why it could not

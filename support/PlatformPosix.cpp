@@ -231,17 +231,28 @@ int LockFile(const std::string& lockPath, int maxWaitMs, bool& locked, int& err)
   };
   for (;;) {
     // Opened for reading: the lock needs no more, and another user's lock
-    // file can be locked too.
-    int fd = ::open(lockPath.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
+    // file can be locked too. A new one is made readable by all whatever
+    // the process's mask, so that other users' runs can lock it.
+    const int flags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+    int fd = ::open(lockPath.c_str(), flags | O_CREAT | O_EXCL, 0644);
+    bool existing = false;
+    if (fd >= 0) {
+      (void)::fchmod(fd, 0644);
+    } else if (errno == EEXIST) {
+      existing = true;
+      fd = ::open(lockPath.c_str(), flags);
+      // Removed by its holder in between: make it anew.
+      if (fd < 0 && errno == ENOENT) continue;
+    }
     if (fd < 0) {
       err = errno;
       // Another user's lock file that this user cannot open stays only
       // while its run publishes.
-      if (err == EACCES && elapsedMs() < maxWaitMs) {
+      if (existing && err == EACCES && elapsedMs() < maxWaitMs) {
         pause();
         continue;
       }
-      if (err == EACCES) err = EWOULDBLOCK;
+      if (existing && err == EACCES) err = EWOULDBLOCK;
       return -1;
     }
     struct stat held;

@@ -33,10 +33,11 @@ std::string Example(const std::string& name) { return ReadFile(std::string(SOURC
 const std::string kEarlierFpr = "results of an earlier run\r\n";
 const std::string kEarlierFbk = "second results of an earlier run\r\n";
 
-// Starts `exe` with `args` in `cwd` without waiting, its output thrown away;
-// with `asNobody` (only as the superuser) it runs as the user nobody.
+// Starts `exe` with `args` in `cwd` without waiting, its output thrown away
+// (standard error into `errPath` when given); with `asNobody` (only as the
+// superuser) it runs as the user nobody.
 pid_t Start(const std::string& exe, const std::vector<std::string>& args, const std::string& cwd,
-            bool asNobody = false) {
+            bool asNobody = false, const std::string& errPath = "") {
   std::vector<std::string> argv{exe};
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<char*> cargv;
@@ -45,7 +46,9 @@ pid_t Start(const std::string& exe, const std::vector<std::string>& args, const 
   const pid_t pid = ::fork();
   if (pid == 0) {
     const int null = ::open("/dev/null", O_RDWR);
-    if (null < 0 || ::dup2(null, 0) < 0 || ::dup2(null, 1) < 0 || ::dup2(null, 2) < 0 || ::chdir(cwd.c_str()) != 0)
+    const int err = errPath.empty() ? null : ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (null < 0 || err < 0 || ::dup2(null, 0) < 0 || ::dup2(null, 1) < 0 || ::dup2(err, 2) < 0 ||
+        ::chdir(cwd.c_str()) != 0)
       ::_exit(127);
     for (int sig : {SIGINT, SIGTERM, SIGHUP}) ::signal(sig, SIG_DFL);
     if (asNobody && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(126);
@@ -110,15 +113,15 @@ TEST(Publishing, OutputsThatCannotBeWrittenStopTheRunBeforeTheData) {
          fs::create_directory(d.File("RO"));
          ::chmod(d.File("RO").c_str(), 0555);
        },
-       {"EXP", "EXP", "RO/OUT"}, true, 5, ""},
+       {"EXP", "EXP", "RO/OUT"}, true, 5, "QuorvB: RO/OUT.FPR: access denied (run-time error 5)\n"},
       {"an earlier file of another user in a shared (sticky) folder",
        [](const TempDir& d) {
          fs::create_directory(d.File("SHARED"));
          ::chmod(d.File("SHARED").c_str(), 01777);
          WriteFile(d.File("SHARED/OUT.FBK"), kEarlierFbk);
-         ::chmod(d.File("SHARED/OUT.FBK").c_str(), 0666);
+         ::chmod(d.File("SHARED/OUT.FBK").c_str(), 0444);
        },
-       {"EXP", "EXP", "SHARED/OUT"}, true, 5, ""},
+       {"EXP", "EXP", "SHARED/OUT"}, true, 5, "QuorvB: SHARED/OUT.FBK: access denied (run-time error 5)\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -134,7 +137,9 @@ TEST(Publishing, OutputsThatCannotBeWrittenStopTheRunBeforeTheData) {
         continue;
       }
       ::chmod(dir.Path().c_str(), 0777);
-      EXPECT_EQ(Wait(Start(QUORVB_EXE, c.args, dir.Path(), true)), c.code);
+      TempDir captures;
+      EXPECT_EQ(Wait(Start(QUORVB_EXE, c.args, dir.Path(), true, captures.File("stderr"))), c.code);
+      EXPECT_EQ(ReadFile(captures.File("stderr")), c.err);
       EXPECT_EQ(ReadFile(dir.File("SHARED/OUT.FBK")), fs::exists(dir.File("SHARED")) ? kEarlierFbk : "");
       EXPECT_TRUE(Leftovers(dir.File(fs::exists(dir.File("SHARED")) ? "SHARED" : "RO")).empty());
       continue;

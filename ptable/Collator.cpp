@@ -103,6 +103,9 @@ int RunTallon(const std::vector<std::string>& args) {
               std::to_string(kMaxInputFiles) + " can be collated.");
   }
   RefuseOverwrite(run);
+  // The P table can be written where it is to go: known before the files
+  // are read.
+  CheckOutputFile(ResolveOutput(run.outFileName), run.outFileName);
 
   // The first file decides how many tables and rows every file is read with.
   run.firstFileName = EntryShownName(run.files, 0);

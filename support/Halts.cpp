@@ -2,6 +2,7 @@
 
 #include "support/Console.h"
 #include "support/FileNames.h"
+#include "support/Platform.h"
 #include "support/Stop.h"
 
 namespace {
@@ -39,3 +40,10 @@ void ReportToErrorFile(const std::vector<std::string>& lines) {
 }
 
 void HaltNoMemory() { ReportToErrorFile({"QUORV aborted due to lack of RAM."}); }
+
+void RemoveStaleErrorFile() {
+  const std::string name = ErrorFileName();
+  int err = 0;
+  if (platform::KindAt(ResolveOutput(name), err) != platform::Kind::kFile) return;
+  if (platform::Remove(ResolveOutput(name))) Con().WriteLn("Removed " + name + ", the error file of an earlier failed run.");
+}

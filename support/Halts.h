@@ -27,6 +27,12 @@ std::string ErrorFileName();
 // Creates the error file (replacing an existing one) for writing.
 TextWriter OpenErrorFile();
 
+// After a complete run: removes the error file of this run's name when it
+// is a regular file (left by an earlier failed run, it would mark this run
+// failed too) and says so on the console: "Removed <file>, the error file
+// of an earlier failed run.". Anything else of that name stays.
+void RemoveStaleErrorFile();
+
 // Writes `lines` into a new error file, tells standard error
 // "<program>: run stopped; the reason is in <file>" and stops with exit
 // code 1. Every fatal report of the analysis program ends here.

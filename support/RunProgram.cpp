@@ -6,6 +6,7 @@
 #include <string>
 
 #include "support/Console.h"
+#include "support/Platform.h"
 #include "support/Stop.h"
 
 namespace {
@@ -25,6 +26,9 @@ int StopCodeOf(const std::function<void()>& stop) {
 int RunProgram(const std::string& name, int argc, char** argv, const ProgramParts& parts) {
   SetProgramName(name);
   ClearStop();
+  // A stop by signal removes the run's temporary files; a file-size limit
+  // is a write error.
+  platform::SetUpStopSignals();
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.size() == 1 && (args[0] == "--help" || args[0] == "--version")) {
     if (args[0] == "--help") {

@@ -15,7 +15,7 @@ struct ProgramParts {
   std::function<void()> showVersion;
 };
 
-// Names the program, answers "--help" or "--version" given alone (exit code
+// Names the program, sets up the stop signals (Platform.h), answers "--help" or "--version" given alone (exit code
 // 0; with other arguments they are file names), runs it, and turns a RunStop
 // into its exit code, a failed allocation into the program's lack-of-memory
 // stop and anything else into "<name>: internal error: ..." with exit code 1.

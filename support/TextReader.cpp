@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "support/Platform.h"
 #include "support/StoredReal.h"
 #include "support/Stop.h"
 
@@ -253,9 +254,14 @@ bool ParseReal(std::string_view t, long double& value) {
 }
 
 TextReader TextReader::Open(const std::string& path, std::string shownName) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int err = 0;
+  platform::Kind kind = platform::Kind::kFile;
+  int fd = platform::OpenRegularForReading(path, err, kind);
+  // A folder, a device or a pipe is no text file: reading /dev/zero or a
+  // pipe would never end.
+  if (fd < 0 && err == 0)
+    RuntimeError(kAccessDenied, shownName + ": access denied: " + platform::KindName(kind) + ", not a file");
   if (fd < 0) {
-    int err = errno;
     // A name whose folder does not exist is a path not found, not a file.
     size_t slash = path.rfind('/');
     struct stat dir;
@@ -263,11 +269,6 @@ TextReader TextReader::Open(const std::string& path, std::string shownName) {
         ::stat(path.substr(0, slash).c_str(), &dir) != 0)
       err = ENOTDIR;
     OpenError(shownName, err);
-  }
-  struct stat st;
-  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    OpenError(shownName, EISDIR);
   }
   TextReader r;
   r.fd_ = fd;

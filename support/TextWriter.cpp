@@ -1,43 +1,246 @@
 #include "support/TextWriter.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <vector>
 
-#include "support/FileNames.h"
+#include "support/Platform.h"
 #include "support/Stop.h"
 
 namespace {
-// A file completed under its temporary name, waiting for Publish().
+// A file completed under its temporary name, waiting to be published.
 struct HeldFile {
   std::string tmpPath, path, name;
 };
 // The files held back by the living PublishTogether; null when none lives.
 std::vector<HeldFile>* held = nullptr;
 
-std::string TempPathFor(const std::string& path) {
-  size_t slash = path.rfind('/');
-  std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-  std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-  return dir + "." + base + ".part" + std::to_string(::getpid());
+// How many random names are tried before a folder is given up.
+constexpr int kTempTries = 8;
+// How long a run waits for another run's publishing lock.
+constexpr int kLockWaitSeconds = 10;
+
+std::string TempName(const std::string& folder) {
+  return folder + kTempPrefix + platform::RandomChars(10) + kTempSuffix;
+}
+
+// A new empty file under a fresh temporary name in `folder`, tracked for
+// removal on a stop signal. Returns its descriptor, or -1 with `err`
+// (EEXIST when every name tried was taken).
+int CreateTemp(const std::string& folder, std::string& tmpPath, int& err) {
+  for (int attempt = 0; attempt < kTempTries; ++attempt) {
+    tmpPath = TempName(folder);
+    platform::HoldStopSignals hold;
+    int fd = platform::CreateNew(tmpPath, err);
+    if (fd >= 0) {
+      if (!platform::TrackFile(tmpPath)) {
+        // More temporary files than a stop can remove: not made.
+        platform::Discard(fd);
+        platform::Remove(tmpPath);
+        err = EMFILE;
+        return -1;
+      }
+      return fd;
+    }
+    if (err != EEXIST) break;
+  }
+  tmpPath.clear();
+  return -1;
+}
+
+void RemoveTemp(const std::string& tmpPath) {
+  if (tmpPath.empty()) return;
+  platform::HoldStopSignals hold;
+  platform::Remove(tmpPath);
+  platform::UntrackFile(tmpPath);
+}
+
+[[noreturn]] void CreateFailed(const std::string& shownName, int err) {
+  if (err == EEXIST) RuntimeError(kAccessDenied, shownName + ": no free temporary name in its folder");
+  // A missing folder on the way to a new file is a path not found.
+  OpenError(shownName, err == ENOENT ? ENOTDIR : err);
+}
+
+// Stops the run when what stands at `path` is not a file that this user may
+// replace (nothing there is fine).
+void CheckTarget(const std::string& path, const std::string& shownName) {
+  int err = 0;
+  switch (platform::KindAt(path, err)) {
+    case platform::Kind::kLink:
+      FatalLine("output file " + shownName + " is a symbolic link; results are not written through links.");
+    case platform::Kind::kFolder:
+      RuntimeError(kAccessDenied, shownName + ": access denied: a folder, not a file");
+    case platform::Kind::kMissing:
+      if (err != ENOENT) CreateFailed(shownName, err);
+      break;
+    default:
+      if (int blocker = platform::ReplaceBlocker(path); blocker != 0) OpenError(shownName, blocker);
+  }
+}
+
+// The publishing locks of the folders of `files`, taken in name order and
+// given back when the object goes.
+class FolderLocks {
+ public:
+  explicit FolderLocks(const std::vector<HeldFile>& files) {
+    std::vector<std::string> folders;
+    for (const HeldFile& f : files) folders.push_back(platform::FolderOf(f.path));
+    std::sort(folders.begin(), folders.end());
+    folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
+    for (const std::string& folder : folders) {
+      const std::string lockPath = folder + kPublishLockName;
+      bool locked = false;
+      int err = 0;
+      int handle = platform::LockFile(lockPath, kLockWaitSeconds * 1000, locked, err);
+      if (handle < 0) {
+        const std::string& name = NameIn(files, folder);
+        if (err == EWOULDBLOCK)
+          RuntimeError(kAccessDenied, name + ": the results in its folder are being replaced by another run (" +
+                                          kPublishLockName + " held for " + std::to_string(kLockWaitSeconds) +
+                                          " seconds); nothing replaced");
+        if (err == ELOOP || err == EINVAL)
+          RuntimeError(kAccessDenied, name + ": " + kPublishLockName +
+                                          " in its folder is not a plain file; nothing replaced");
+        CreateFailed(name, err);
+      }
+      locks_.push_back({handle, lockPath});
+    }
+  }
+  ~FolderLocks() { Release(); }
+  void Release() {
+    for (const auto& [handle, path] : locks_) platform::UnlockFile(handle, path);
+    locks_.clear();
+  }
+  FolderLocks(const FolderLocks&) = delete;
+  FolderLocks& operator=(const FolderLocks&) = delete;
+
+ private:
+  static const std::string& NameIn(const std::vector<HeldFile>& files, const std::string& folder) {
+    for (const HeldFile& f : files)
+      if (platform::FolderOf(f.path) == folder) return f.name;
+    return files.front().name;
+  }
+  std::vector<std::pair<int, std::string>> locks_;
+};
+
+// The earlier file at a target while the new one is put in place.
+struct Earlier {
+  std::string backup;  // its second name ("" when there was no earlier file)
+  bool moved = false;  // moved to `backup` (no hard links), not linked
+};
+
+// Gives the earlier file at `path` a second, temporary name in its folder:
+// a hard link, so that the file stays in place; where the file system has
+// none, the file is moved there.
+Earlier KeepEarlier(const HeldFile& f) {
+  Earlier e;
+  int err = 0;
+  if (platform::KindAt(f.path, err) == platform::Kind::kMissing) return e;
+  const std::string folder = platform::FolderOf(f.path);
+  for (int attempt = 0; attempt < kTempTries; ++attempt) {
+    std::string backup = TempName(folder);
+    if (platform::HardLink(f.path, backup, err)) {
+      e.backup = backup;
+      return e;
+    }
+    if (err == EEXIST) continue;
+    // No hard links here: move the earlier file aside, to a name where
+    // nothing stands.
+    if (platform::KindAt(backup, err) == platform::Kind::kMissing && err == ENOENT &&
+        platform::Rename(f.path, backup, err)) {
+      e.backup = backup;
+      e.moved = true;
+      return e;
+    }
+    OpenError(f.name, err);
+  }
+  RuntimeError(kAccessDenied, f.name + ": no free temporary name in its folder");
+}
+
+// Puts `files` into place together, or leaves every earlier file as it was
+// and stops the run. The temporary files are gone in either case.
+void PublishFiles(std::vector<HeldFile>& files) {
+  struct Cleanup {
+    std::vector<HeldFile>& files;
+    ~Cleanup() {
+      for (const HeldFile& f : files) RemoveTemp(f.tmpPath);
+      files.clear();
+    }
+  } cleanup{files};
+  // A stop signal may still end the wait for the lock (the temporary files
+  // go, nothing is replaced); from the lock on it waits until the files are
+  // in place, or put back, and the lock is given back.
+  FolderLocks locks(files);
+  platform::HoldStopSignals hold;
+  struct Unlock {
+    FolderLocks& locks;
+    ~Unlock() { locks.Release(); }
+  } unlock{locks};
+  for (const HeldFile& f : files) CheckTarget(f.path, f.name);
+  std::vector<Earlier> earlier;
+  earlier.reserve(files.size());
+  try {
+    for (const HeldFile& f : files) earlier.push_back(KeepEarlier(f));
+  } catch (...) {
+    for (size_t i = 0; i < earlier.size(); ++i) {
+      int err = 0;
+      if (earlier[i].moved) {
+        platform::Rename(earlier[i].backup, files[i].path, err);
+      } else if (!earlier[i].backup.empty()) {
+        platform::Remove(earlier[i].backup);
+      }
+    }
+    throw;
+  }
+  for (size_t i = 0; i < files.size(); ++i) {
+    int err = 0;
+    if (platform::Rename(files[i].tmpPath, files[i].path, err)) {
+      platform::UntrackFile(files[i].tmpPath);
+      files[i].tmpPath.clear();
+      continue;
+    }
+    // Undo: the files already replaced get their earlier file back (or go,
+    // when there was none), the others keep theirs.
+    for (size_t j = 0; j < files.size(); ++j) {
+      int undoErr = 0;
+      if (j < i) {
+        if (earlier[j].backup.empty()) {
+          platform::Remove(files[j].path);
+        } else {
+          platform::Rename(earlier[j].backup, files[j].path, undoErr);
+        }
+      } else if (earlier[j].moved) {
+        platform::Rename(earlier[j].backup, files[j].path, undoErr);
+      } else if (!earlier[j].backup.empty()) {
+        platform::Remove(earlier[j].backup);
+      }
+    }
+    OpenError(files[i].name, err);
+  }
+  for (const Earlier& e : earlier)
+    if (!e.backup.empty()) platform::Remove(e.backup);
 }
 }  // namespace
+
+void CheckOutputFile(const std::string& path, const std::string& shownName) {
+  CheckTarget(path, shownName);
+  std::string probe;
+  int err = 0;
+  int fd = CreateTemp(platform::FolderOf(path), probe, err);
+  if (fd < 0) CreateFailed(shownName, err);
+  platform::Discard(fd);
+  RemoveTemp(probe);
+}
 
 TextWriter TextWriter::Create(const std::string& path, std::string shownName) {
   TextWriter w;
   w.path_ = path;
-  w.tmpPath_ = TempPathFor(path);
   w.name_ = std::move(shownName);
-  w.fd_ = ::open(w.tmpPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (w.fd_ < 0) {
-    int err = errno;
-    w.tmpPath_.clear();
-    // A missing folder on the way to a new file is a path not found.
-    OpenError(w.name_, err == ENOENT ? ENOTDIR : err);
-  }
+  CheckTarget(path, w.name_);
+  int err = 0;
+  w.fd_ = CreateTemp(platform::FolderOf(path), w.tmpPath_, err);
+  if (w.fd_ < 0) CreateFailed(w.name_, err);
+  platform::SetPermissions(w.fd_, path);
   w.buf_.reserve(kFlushAt * 2);
   return w;
 }
@@ -70,26 +273,22 @@ TextWriter::~TextWriter() { Discard(); }
 
 void TextWriter::Discard() {
   if (fd_ >= 0) {
-    ::close(fd_);
+    platform::Discard(fd_);
     fd_ = -1;
   }
   if (!tmpPath_.empty()) {
-    ::unlink(tmpPath_.c_str());
+    RemoveTemp(tmpPath_);
     tmpPath_.clear();
   }
 }
 
 void TextWriter::FlushBuffer() {
-  size_t done = 0;
-  while (done < buf_.size()) {
-    ssize_t n = ::write(fd_, buf_.data() + done, buf_.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      int err = errno;
-      Discard();
-      RuntimeError(kWriteError, name_ + (err == ENOSPC ? ": write error (disk full)" : ": write error"));
-    }
-    done += static_cast<size_t>(n);
+  int err = 0;
+  if (!platform::WriteAll(fd_, buf_.data(), buf_.size(), err)) {
+    Discard();
+    RuntimeError(kWriteError, name_ + (err == ENOSPC || err == EDQUOT ? ": write error (disk full)"
+                                       : err == EFBIG                 ? ": write error (file size limit)"
+                                                                      : ": write error"));
   }
   buf_.clear();
 }
@@ -100,41 +299,26 @@ void TextWriter::Close() {
   // No fsync: the rename below already keeps a failed run from leaving a
   // partial file under the real name, and batch runs over hundreds of files
   // should not wait for the disk.
-  int rc = ::close(fd_);
+  int err = 0;
+  bool closed = platform::CloseFile(fd_, err);
   fd_ = -1;
-  if (rc != 0) {
+  if (!closed) {
     Discard();
     RuntimeError(kWriteError, name_ + ": write error");
   }
-  if (held != nullptr) {
-    held->push_back({tmpPath_, path_, name_});
-    tmpPath_.clear();
-    return;
-  }
-  if (::rename(tmpPath_.c_str(), path_.c_str()) != 0) {
-    int err = errno;
-    Discard();
-    OpenError(name_, err);
-  }
+  std::vector<HeldFile> one;
+  std::vector<HeldFile>& files = held != nullptr ? *held : one;
+  files.push_back({tmpPath_, path_, name_});
   tmpPath_.clear();
+  if (held == nullptr) PublishFiles(one);
 }
 
 PublishTogether::PublishTogether() { held = new std::vector<HeldFile>; }
 
 PublishTogether::~PublishTogether() {
-  for (const HeldFile& f : *held) ::unlink(f.tmpPath.c_str());
+  for (const HeldFile& f : *held) RemoveTemp(f.tmpPath);
   delete held;
   held = nullptr;
 }
 
-void PublishTogether::Publish() {
-  std::vector<HeldFile>& files = *held;
-  for (size_t i = 0; i < files.size(); ++i) {
-    if (::rename(files[i].tmpPath.c_str(), files[i].path.c_str()) != 0) {
-      int err = errno;
-      files.erase(files.begin(), files.begin() + static_cast<long>(i));
-      OpenError(files.front().name, err);
-    }
-  }
-  files.clear();
-}
+void PublishTogether::Publish() { PublishFiles(*held); }

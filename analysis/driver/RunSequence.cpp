@@ -146,6 +146,10 @@ int RunQuorvB(const std::vector<std::string>& args) {
   RefuseOverwrites(files);
   // 6. The data file: comment lines, header, first record.
   TextReader data = TextReader::Open(ResolveInput(files.dataFile), files.dataFile);
+  // The results files can be written where they are to go: known before the
+  // data are read, not after the analysis.
+  CheckOutputFile(ResolveOutput(files.outFile), files.outFile);
+  CheckOutputFile(ResolveOutput(files.fbkFile), files.fbkFile);
   CommentStore comments;
   ReadDataHeader(data, design, comments);
   // Numbers missing at the end of the file read as 0 and the checks below
@@ -195,6 +199,8 @@ int RunQuorvB(const std::vector<std::string>& args) {
     WriteSecondResultsFile(files.fbkFile, design, comments, results);
     resultsFiles.Publish();
   }
+  // An error file of an earlier failed run would make this one look failed.
+  RemoveStaleErrorFile();
   // 15. The closing notice.
   ShowClosingNotice();
   // 16. A complete run.

@@ -3,7 +3,7 @@
 // earlier run. For every case: the exit code, a message that names the file,
 // no crash and no sanitizer report, and no file created or changed but the
 // ones the case expects (an earlier results file survives a failed run, and
-// no temporary ".*.part*" file is left behind).
+// no temporary ".quorv-*" file or publishing lock is left behind).
 #include <gtest/gtest.h>
 #include <linux/magic.h>
 #include <sys/stat.h>
@@ -115,8 +115,7 @@ void CheckRun(const Case& c, const RunResult& r, const std::map<std::string, std
   }
   const auto after = Snapshot(dir.Path());
   for (const auto& [name, contents] : after) {
-    EXPECT_FALSE(name.size() > 1 && name[0] == '.' && name.find(".part") != std::string::npos)
-        << "temporary file left: " << name;
+    EXPECT_NE(name.rfind(".quorv-", 0), 0u) << "temporary file left: " << name;
     if (c.written.count(name)) continue;
     auto was = before.find(name);
     if (was == before.end()) {
@@ -242,9 +241,9 @@ TEST(BadInput, QuorvBStopsWithAMessageNamingTheFileAndKeepsEarlierResults) {
       {"no design file", Nothing(), {"EXP", "NODESIGN"}, 2,
        {"QuorvB: NODESIGN.LGF: file not found (run-time error 2)"}},
       {"a folder in place of the data file", FolderAt("EXP.RPT"), {"EXP"}, 5,
-       {"QuorvB: EXP.RPT: access denied (run-time error 5)"}},
+       {"QuorvB: EXP.RPT: access denied: a folder, not a file (run-time error 5)"}},
       {"a folder in place of the design file", FolderAt("EXP.LGF"), {"EXP"}, 5,
-       {"QuorvB: EXP.LGF: access denied (run-time error 5)"}},
+       {"QuorvB: EXP.LGF: access denied: a folder, not a file (run-time error 5)"}},
       {"a data file that cannot be read", UnreadableAt("EXP.RPT"), {"EXP"}, 100,
        {"QuorvB: EXP.RPT: read error (run-time error 100)"}},
       {"a design file that cannot be read", UnreadableAt("EXP.LGF"), {"EXP"}, 100,
@@ -443,11 +442,11 @@ TEST(BadInput, AFailedWriteLeavesTheEarlierResults) {
   const std::vector<LimitCase> cases = {
       // MIXED.FPR has 4035 bytes: the first results file fails.
       {"the ANOVA results file fails", Prog::kQuorvB, "MIXED", 2048,
-       "QuorvB: EXP.FPR: write error (run-time error 101)"},
+       "QuorvB: EXP.FPR: write error (file size limit) (run-time error 101)"},
       // RECALL.FPR has 811 bytes and is complete; RECALL.FBK has 933.
       {"the second results file fails after the first is complete", Prog::kQuorvB, "RECALL", 900,
-       "QuorvB: EXP.FBK: write error (run-time error 101)"},
-      {"the P table fails", Prog::kTallon, "", 512, "Tallon: OUT.PTb: write error (run-time error 101)"},
+       "QuorvB: EXP.FBK: write error (file size limit) (run-time error 101)"},
+      {"the P table fails", Prog::kTallon, "", 512, "Tallon: OUT.PTb: write error (file size limit) (run-time error 101)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

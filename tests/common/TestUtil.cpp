@@ -85,9 +85,10 @@ RunResult Run(const std::string& exe, const std::vector<std::string>& args, cons
     if (in < 0 || out < 0 || err < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0 ||
         ::chdir(cwd.c_str()) != 0)
       ::_exit(127);
+    // The programs themselves must turn a write beyond a size limit into an
+    // error: the signal keeps its default action here.
+    ::signal(SIGXFSZ, SIG_DFL);
     if (maxFileBytes > 0) {
-      // A write beyond the limit must come back as an error, not as the signal.
-      ::signal(SIGXFSZ, SIG_IGN);
       const rlimit limit{static_cast<rlim_t>(maxFileBytes), static_cast<rlim_t>(maxFileBytes)};
       ::setrlimit(RLIMIT_FSIZE, &limit);
     }

@@ -324,7 +324,7 @@ TEST(TallonRuns, FilesThatCannotBeReadOrWritten) {
   std::filesystem::create_directories(t.dir.File("ALL.PTb"));
   auto r = RunTallon({"EXPT1", "ALL"}, t.dir.Path());
   EXPECT_EQ(r.exitCode, 5);
-  EXPECT_EQ(r.err, "Tallon: ALL.PTb: access denied (run-time error 5)\n");
+  EXPECT_EQ(r.err, "Tallon: ALL.PTb: access denied: a folder, not a file (run-time error 5)\n");
   if (::geteuid() != 0) {  // root reads any file
     r = RunTallon({"EXPT*", "OUT"}, t.dir.Path());
     EXPECT_EQ(r.exitCode, 5);

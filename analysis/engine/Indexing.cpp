@@ -145,10 +145,43 @@ struct Lattice {
   long double* out;
   RawSSScratch& s;
 
+  bool effects = false;
+
+  // The sum of squares of the effect of the kept factors from their
+  // marginal sums: along each kept factor in turn every sum becomes
+  // L x itself less the sum of its line (L its levels), which takes out
+  // every lower-order part, exactly wherever the sums are exact; then the
+  // squares, over (number of averaged cells) x the product of L^2.
+  long double SquaresOfEffects(const long double* table, long long size, long long mask, long long averaged) {
+    long double* e = s.effects.Data() + 1;
+    for (long long c = 0; c < size; ++c) e[c] = table[c];
+    long double scale = static_cast<long double>(averaged);
+    long long stride = 1;
+    for (int f = 1; f <= nBits; ++f) {
+      if (((mask >> (f - 1)) & 1) == 0) continue;
+      const long long nLevels = lv[f];
+      const long double l = static_cast<long double>(nLevels);
+      const long long span = stride * nLevels;
+      for (long long o = 0; o < size; o += span)
+        for (long long u = 0; u < stride; ++u) {
+          long double* line = e + o + u;
+          long double sum = 0;
+          for (long long k = 0; k < nLevels; ++k) sum += line[k * stride];
+          for (long long k = 0; k < nLevels; ++k) line[k * stride] = l * line[k * stride] - sum;
+        }
+      scale *= l * l;
+      stride = span;
+    }
+    long double squares = 0;
+    for (long long c = 0; c < size; ++c) squares += e[c] * e[c];
+    return squares / scale;
+  }
+
   void Descend(int i, const long double* table, long long size, long long inner, long long mask,
                long long averaged) {
     if (i > nBits) {
-      if (mask < count) out[mask + 1] = SquaresOfMeans(table, size, averaged);
+      if (mask < count)
+        out[mask + 1] = effects ? SquaresOfEffects(table, size, mask, averaged) : SquaresOfMeans(table, size, averaged);
       return;
     }
     const long long nLevels = lv[i];
@@ -176,8 +209,10 @@ struct Lattice {
 
 }  // namespace
 
-void SourceRawSS(int nBits, long long slice, long long firstSize, long long count, const IntArray& levels,
-                 const LongArray& data, LongArray& out, RawSSScratch& s) {
+namespace {
+
+void LatticeSS(bool effects, int nBits, long long slice, long long firstSize, long long count, const IntArray& levels,
+               const LongArray& data, LongArray& out, RawSSScratch& s) {
   long long cells = 1;
   for (int i = 1; i <= nBits; ++i) cells *= levels[i];
   // Every index the passes below use, checked once.
@@ -196,6 +231,7 @@ void SourceRawSS(int nBits, long long slice, long long firstSize, long long coun
       if (!LongArAlloc(s.partial[i], cells)) HaltNoMemory();
     s.cellCap = cells;
   }
+  if (effects && s.effects.Count() < cells && !LongArAlloc(s.effects, cells)) HaltNoMemory();
   const long double* d = data.Data();
   const long double* table = d + slice;
   if (firstSize != 1) {
@@ -203,5 +239,17 @@ void SourceRawSS(int nBits, long long slice, long long firstSize, long long coun
     for (long long c = 0; c < cells; ++c) gathered[c] = d[slice + firstSize * c];
     table = gathered;
   }
-  Lattice{nBits, count, levels.Data(), out.Data(), s}.Descend(1, table, cells, 1, 0, 1);
+  Lattice{nBits, count, levels.Data(), out.Data(), s, effects}.Descend(1, table, cells, 1, 0, 1);
+}
+
+}  // namespace
+
+void SourceRawSS(int nBits, long long slice, long long firstSize, long long count, const IntArray& levels,
+                 const LongArray& data, LongArray& out, RawSSScratch& s) {
+  LatticeSS(false, nBits, slice, firstSize, count, levels, data, out, s);
+}
+
+void SourceEffectSS(int nBits, long long count, const IntArray& levels, const LongArray& data, LongArray& out,
+                    RawSSScratch& s) {
+  LatticeSS(true, nBits, 1, 1, count, levels, data, out, s);
 }

@@ -185,7 +185,7 @@ void Summarize(const DesignModel& m, EngineResults& r, AnovaWork& work) {
       const long long dfe = r.TermDf[r.ErrorTermOf[s]];
       CheckDf(df, dfe, s);
       setDf(static_cast<double>(df), static_cast<double>(dfe));
-      p[s] = 1.0L - static_cast<long double>(fdist.CDF(static_cast<double>(ratio)));
+      p[s] = fdist.UpperTail(static_cast<double>(ratio));
 
       MaskToVector(s - 1, m.NFactors, f);
       bool hasWithin = false;
@@ -209,7 +209,7 @@ void Summarize(const DesignModel& m, EngineResults& r, AnovaWork& work) {
       } else {
         const long double e = eps[s];
         setDf(static_cast<double>(df * e), static_cast<double>(dfe * e));
-        ggp[s] = 1.0L - static_cast<long double>(fdist.CDF(static_cast<double>(ratio)));
+        ggp[s] = fdist.UpperTail(static_cast<double>(ratio));
       }
     }
   }

@@ -386,3 +386,38 @@ TEST(Summary, ReferenceExperiments) {
 }
 
 }  // namespace
+
+namespace {
+
+// Groups 10^10 apart, or subjects 10^11 apart, with scores spread by about
+// 6 within a subject: every sum of squares of a difference of raw sums
+// would lose all its digits. Within factors of 2 and 3 levels, a between
+// factor of 2, 4 subjects per group. The expected values are exact
+// (rational arithmetic, see make_far_apart.py beside the fixtures); every
+// mean square and epsilon must agree to 1e-9, relative.
+TEST(Summary, GroupsOrSubjectsFarApartKeepEveryMeanSquareAndEpsilon) {
+  for (const char* name : {"groups_far_apart", "subjects_far_apart"}) {
+    SCOPED_TRACE(name);
+    Analysis a{MakeDesign({2, 3, 2}, 2, 1, 2, 6, 1)};
+    Analyse(a, enginetest::Fixture(std::string("engine/far_apart/") + name + ".RPT"));
+    ASSERT_EQ(a.r.NTerms, 12);
+    std::istringstream expected(enginetest::Fixture(std::string("engine/far_apart/") + name + ".expected"));
+    std::string line;
+    int checked = 0;
+    while (std::getline(expected, line)) {
+      if (line.empty() || line[0] == '#') continue;
+      std::istringstream fields(line);
+      std::string kind, value;
+      long long index = 0;
+      fields >> kind >> index >> value;
+      const long double want = std::strtold(value.c_str(), nullptr);
+      const long double got = kind == "ms" ? a.r.TermMS[1][index].Value() : a.r.SourceEpsilon[1][index].Value();
+      EXPECT_LE(std::fabs(got - want), 1e-9L * std::fabs(want)) << kind << ' ' << index << ": " << static_cast<double>(got)
+                                                                << " against " << value;
+      ++checked;
+    }
+    EXPECT_EQ(checked, 16);
+  }
+}
+
+}  // namespace

@@ -421,3 +421,24 @@ TEST(Summary, GroupsOrSubjectsFarApartKeepEveryMeanSquareAndEpsilon) {
 }
 
 }  // namespace
+
+namespace {
+
+// The worked example as DV 1 and, as DV 2, the same scores times 1e-20:
+// DV 2's mean squares (about 1e-39) lie below the stored range, except the
+// grand mean's. They are stored as 0, and one warning names the DV.
+TEST(Summary, MeanSquaresBelowTheStoredRangeWarnOncePerDV) {
+  Analysis a{MakeDesign({2, 2}, 1, 2, 2, 2, 2)};
+  auto got = testutil::CaptureRun([&] {
+    Analyse(a, " 2 2 2\n 1 1E-20\n 3 3E-20\n 4 4E-20\n 4 4E-20\n 2 2E-20\n 6 6E-20\n 5 5E-20\n 9 9E-20\n");
+  });
+  EXPECT_EQ(got.code, -1);
+  EXPECT_EQ(got.out,
+            "WARNING: DV DV2: mean squares below the stored range (about 2.9E-39) are stored as 0; its F ratios and"
+            " P values are not meaningful.\n");
+  EXPECT_EQ(Table(a.r.TermMS[1], 6), (std::vector<long double>{144.5, 12.5, 12.5, 0.5, 6.5, 2.5}));
+  EXPECT_GT(a.r.TermMS[2][1], 0);
+  for (long long t = 2; t <= 6; ++t) EXPECT_EQ(a.r.TermMS[2][t], 0) << t;
+}
+
+}  // namespace

@@ -147,47 +147,39 @@ struct Lattice {
 
   bool effects = false;
 
-  // The sum of squares of the effect of the kept factors from their
-  // marginal sums: along each kept factor in turn every sum becomes
-  // L x itself less the sum of its line (L its levels), which takes out
-  // every lower-order part, exactly wherever the sums are exact; then the
-  // squares, over (number of averaged cells) x the product of L^2.
-  long double SquaresOfEffects(const long double* table, long long size, long long mask, long long averaged) {
-    long double* e = s.effects.Data() + 1;
-    for (long long c = 0; c < size; ++c) e[c] = table[c];
-    long double scale = static_cast<long double>(averaged);
-    long long stride = 1;
-    for (int f = 1; f <= nBits; ++f) {
-      if (((mask >> (f - 1)) & 1) == 0) continue;
-      const long long nLevels = lv[f];
-      const long double l = static_cast<long double>(nLevels);
-      const long long span = stride * nLevels;
-      for (long long o = 0; o < size; o += span)
-        for (long long u = 0; u < stride; ++u) {
-          long double* line = e + o + u;
-          long double sum = 0;
-          for (long long k = 0; k < nLevels; ++k) sum += line[k * stride];
-          for (long long k = 0; k < nLevels; ++k) line[k * stride] = l * line[k * stride] - sum;
-        }
-      scale *= l * l;
-      stride = span;
-    }
-    long double squares = 0;
-    for (long long c = 0; c < size; ++c) squares += e[c] * e[c];
-    return squares / scale;
-  }
-
   void Descend(int i, const long double* table, long long size, long long inner, long long mask,
-               long long averaged) {
+               long long averaged, long double scale = 1.0L) {
     if (i > nBits) {
-      if (mask < count)
-        out[mask + 1] = effects ? SquaresOfEffects(table, size, mask, averaged) : SquaresOfMeans(table, size, averaged);
+      if (mask < count) {
+        out[mask + 1] = SquaresOfMeans(table, size, averaged);
+        if (effects) out[mask + 1] /= scale;
+      }
       return;
     }
     const long long nLevels = lv[i];
-    Descend(i + 1, table, size, inner * nLevels, mask | (1LL << (i - 1)), averaged);
-    long double* dst = s.partial[i].Data() + 1;
     const long long outer = size / (inner * nLevels);
+    if (effects) {
+      // The factor kept as an effect: along it every sum becomes L x itself
+      // less the sum of its line (L its levels), which takes out every part
+      // of lower order, exactly wherever the sums are exact. Summing out a
+      // later factor commutes with this, so every subset below inherits it;
+      // the squares are divided by the product of L^2 at the end.
+      long double* centred = s.centred[i].Data() + 1;
+      const long double l = static_cast<long double>(nLevels);
+      for (long long o = 0; o < outer; ++o) {
+        const long double* src = table + o * inner * nLevels;
+        long double* to = centred + o * inner * nLevels;
+        for (long long u = 0; u < inner; ++u) {
+          long double sum = 0;
+          for (long long k = 0; k < nLevels; ++k) sum += src[k * inner + u];
+          for (long long k = 0; k < nLevels; ++k) to[k * inner + u] = l * src[k * inner + u] - sum;
+        }
+      }
+      Descend(i + 1, centred, size, inner * nLevels, mask | (1LL << (i - 1)), averaged, scale * l * l);
+    } else {
+      Descend(i + 1, table, size, inner * nLevels, mask | (1LL << (i - 1)), averaged, scale);
+    }
+    long double* dst = s.partial[i].Data() + 1;
     // Each marginal sum adds the factor's levels in order, held in a
     // register until it is stored.
     for (long long o = 0; o < outer; ++o) {
@@ -203,7 +195,7 @@ struct Lattice {
         to[u] = sum;
       }
     }
-    Descend(i + 1, dst, size / nLevels, inner, mask, averaged * nLevels);
+    Descend(i + 1, dst, size / nLevels, inner, mask, averaged * nLevels, scale);
   }
 };
 
@@ -231,7 +223,12 @@ void LatticeSS(bool effects, int nBits, long long slice, long long firstSize, lo
       if (!LongArAlloc(s.partial[i], cells)) HaltNoMemory();
     s.cellCap = cells;
   }
-  if (effects && s.effects.Count() < cells && !LongArAlloc(s.effects, cells)) HaltNoMemory();
+  if (effects && (s.centredCap < cells || s.centred.Count() < nBits)) {
+    if (s.centred.Count() < nBits && !PtrArAlloc(s.centred, nBits)) HaltNoMemory();
+    for (int i = 1; i <= nBits; ++i)
+      if (!LongArAlloc(s.centred[i], cells)) HaltNoMemory();
+    s.centredCap = cells;
+  }
   const long double* d = data.Data();
   const long double* table = d + slice;
   if (firstSize != 1) {

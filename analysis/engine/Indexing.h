@@ -68,7 +68,8 @@ long double MarginalSS(int n, const IntArray& spec, const IntArray& sizes, const
 // allocates nothing after the first call.
 struct RawSSScratch {
   LongArray gathered;              // the slice, lowest factor fastest
-  LongArray effects;               // one subset's effects (SourceEffectSS)
+  DynArray<LongArray> centred;     // per factor: the sums centred along it (SourceEffectSS)
+  long long centredCap = -1;
   DynArray<LongArray> partial;     // per factor: the sums with it summed out
   long long cellCap = -1;
   int posCap = -1;
@@ -85,8 +86,8 @@ void SourceRawSS(int nBits, long long slice, long long firstSize, long long coun
 // less the sum of its line, so that exact sums give exact effects), never
 // as a difference of squares: a table whose cells sit 10^12 times their
 // differences apart keeps every digit of its interactions. Long double
-// throughout; the same lattice of marginal sums as SourceRawSS, and about
-// as many further operations as the subsets have marginal cells times
-// their factors.
+// throughout; the same lattice of marginal sums as SourceRawSS, each
+// factor's centring done once where the lattice keeps the factor (about
+// twice SourceRawSS's additions).
 void SourceEffectSS(int nBits, long long count, const IntArray& levels, const LongArray& data, LongArray& out,
                     RawSSScratch& scratch);

@@ -390,13 +390,14 @@ TEST(Summary, ReferenceExperiments) {
 namespace {
 
 // Groups 10^10 apart, or subjects 10^11 apart, with scores spread by about
-// 6 within a subject: every sum of squares of a difference of raw sums
-// would lose all its digits. Within factors of 2 and 3 levels, a between
+// 6 within a subject, or groups 10^12 apart with scores of 0 or 1 above
+// their level: every sum of squares of a difference of raw sums would lose
+// all its digits. Within factors of 2 and 3 levels, a between
 // factor of 2, 4 subjects per group. The expected values are exact
 // (rational arithmetic, see make_far_apart.py beside the fixtures); every
 // mean square and epsilon must agree to 1e-9, relative.
 TEST(Summary, GroupsOrSubjectsFarApartKeepEveryMeanSquareAndEpsilon) {
-  for (const char* name : {"groups_far_apart", "subjects_far_apart"}) {
+  for (const char* name : {"groups_far_apart", "subjects_far_apart", "groups_1e12_apart"}) {
     SCOPED_TRACE(name);
     Analysis a{MakeDesign({2, 3, 2}, 2, 1, 2, 6, 1)};
     Analyse(a, enginetest::Fixture(std::string("engine/far_apart/") + name + ".RPT"));

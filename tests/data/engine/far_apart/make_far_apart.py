@@ -8,7 +8,9 @@ Scores are integers (exact in the 40-bit stored real): a within-subject
 part from 0 to 12, plus
   groups_far_apart:   group 2 lies 10^10 above group 1 (subjects within a
                       group differ by 0..5);
-  subjects_far_apart: subject k (k = 0..7) lies k x 10^11 above the first.
+  subjects_far_apart: subject k (k = 0..7) lies k x 10^11 above the first;
+  groups_1e12_apart:  the within-subject part only 0 or 1, group 2 10^12
+                      above group 1 (still below 2^40, exact).
 Every mean square and epsilon is computed here in exact rational arithmetic
 (Python's fractions) from the textbook definitions: a source's sum of
 squares is n times the squared norm of the cell-mean table projected by the
@@ -79,13 +81,13 @@ def df_of(levels, mask):
     return d
 
 
-def make(name, offset):
+def make(name, offset, spread=12):
     rng = random.Random(name)
     subjects = []  # (group, scores[6])
     for k in range(2 * N):
         g = k % 2
         base = offset(k, g, rng)
-        subjects.append((g, [base + rng.randint(0, 12) for _ in range(WC)]))
+        subjects.append((g, [base + rng.randint(0, spread) for _ in range(WC)]))
     with open(os.path.join(HERE, name + ".RPT"), "w", newline="") as f:
         f.write(" %d %d 1\r\n" % (G, WC))
         for g, scores in subjects:
@@ -138,3 +140,4 @@ def make(name, offset):
 
 make("groups_far_apart", lambda k, g, rng: g * 10**10 + rng.randint(0, 5))
 make("subjects_far_apart", lambda k, g, rng: k * 10**11)
+make("groups_1e12_apart", lambda k, g, rng: g * 10**12, spread=1)

@@ -363,10 +363,11 @@ void BM_AccumulateSubject(benchmark::State& state) {
 }
 BENCHMARK(BM_AccumulateSubject)->Arg(0)->Arg(1);
 
-// The summary's two sums-of-squares steps over every DV: the raw sums of
-// squares of every subset (ComputeSourceSS), then inclusion-exclusion
-// (ComputeEffectSS). Both work in place on the engine's long double tables,
-// so those are restored from a copy, untimed, before each iteration.
+// The summary's two sums-of-squares steps over every DV: the effect sums of
+// squares of every subset (ComputeSourceSS), then the error terms less the
+// sources and error terms they contain (ComputeEffectSS). Both work in
+// place on the engine's long double tables, so those are restored from a
+// copy, untimed, before each iteration.
 struct SSTables {
   std::vector<std::vector<long double>> cellSums, termSS;
   void Save(const DesignModel& m, const EngineResults& r, AnovaWork& w) {

@@ -1,9 +1,11 @@
 // The Beta and F families.
 //
-// F CDF: with d1, d2 the degrees of freedom, P(F <= x) = 1 - I_w(d2/2, d1/2)
+// F CDF: with d1, d2 the degrees of freedom, P(F > x) = I_w(d2/2, d1/2)
 // with w = d2 / (d2 + d1 x), one call of the incomplete beta function (good
-// to a few parts in a million, see SpecialFunctions.cpp); non-integer
-// degrees of freedom need nothing else.
+// to a few parts in a million, see SpecialFunctions.cpp), and P(F <= x) is
+// 1 less that; non-integer degrees of freedom need nothing else. A large F
+// gives a small w, where BETAI evaluates the tail directly: the upper tail
+// keeps its relative accuracy however small it is.
 //
 // Beta random draws: R. C. H. Cheng (1978), "Generating beta variates with
 // nonintegral shape parameters", Comm. ACM 21, algorithm BA: rejection from
@@ -207,8 +209,13 @@ void F::Initialize(double numer, double denom) {
 
 double F::CDF(double x) {
   if (x <= 0.0) return 0.0;
+  return kOne - UpperTail(x);
+}
+
+double F::UpperTail(double x) {
+  if (x <= 0.0) return 1.0;
   const double w = static_cast<LD>(dfDenom) / (static_cast<LD>(dfNumer) * x + dfDenom);
-  return kOne - BETAI(dfDenom / 2, dfNumer / 2, w);
+  return BETAI(dfDenom / 2, dfNumer / 2, w);
 }
 
 double F::PDF(double x) {

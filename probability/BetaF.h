@@ -5,7 +5,7 @@
 // Typical use (one object, many tests):
 //   zarnel::F f;                      // constructed (Init)
 //   f.Initialize(dfNumer, dfDenom);   // any positive, also non-integer, df
-//   double p = 1.0 - f.CDF(ratio);    // upper-tail P value
+//   double p = f.UpperTail(ratio);    // upper-tail P value
 #pragma once
 
 #include <cstddef>
@@ -76,6 +76,10 @@ class F : public GenericRV {
 
   // P(F <= x); 0 for x <= 0.
   double CDF(double x) override;
+  // P(F > x), 1 for x <= 0: the incomplete beta function's own value, not
+  // 1 - CDF, so a small P keeps BETAI's relative accuracy (a few parts in
+  // 10^7) down to the smallest double; CDF is 1 - UpperTail.
+  double UpperTail(double x);
   // The density; 0 for x < 0; at 0 it is 0, 1 or +infinity for dfNumer
   // above, equal to or below 2.
   double PDF(double x) override;

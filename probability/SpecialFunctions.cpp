@@ -130,10 +130,15 @@ double BETAI(double a, double b, double x) {
                   static_cast<LD>(b) * std::log(kOne - x));
   }
   // Strict "less than": x exactly at the switch point takes the second branch.
+  // A fraction that did not converge (it warned) may leave [0, 1]: the
+  // result is kept within it.
+  double value;
   if (static_cast<LD>(x) < (static_cast<LD>(a) + kOne) / (static_cast<LD>(a) + b + kTwo)) {
-    return static_cast<LD>(bt) * BETACF(a, b, x) / a;
+    value = static_cast<LD>(bt) * BETACF(a, b, x) / a;
+  } else {
+    value = kOne - static_cast<LD>(bt) * BETACF(b, a, static_cast<double>(kOne - x)) / b;
   }
-  return kOne - static_cast<LD>(bt) * BETACF(b, a, static_cast<double>(kOne - x)) / b;
+  return std::fmin(std::fmax(value, 0.0), 1.0);
 }
 
 long double PowerOf(long double base, long double power) {

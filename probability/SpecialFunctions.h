@@ -23,7 +23,10 @@ double LnGamma(double x);
 double BETACF(double a, double b, double x);
 
 // I_x(a, b), the regularized incomplete beta function, for a, b > 0 and
-// 0 <= x <= 1 (exactly 0 at x = 0 and 1 at x = 1). For x outside [0, 1] it
+// 0 <= x <= 1 (exactly 0 at x = 0 and 1 at x = 1), always within [0, 1]
+// (also where the continued fraction did not converge). The smaller tail
+// is evaluated directly (the other as 1 less it), so a small I_x keeps the
+// fraction's relative accuracy. For x outside [0, 1] it
 // writes "pause in routine BETAI", waits for Enter and returns 0 below 0
 // and 1 above 1. A NaN x is run-time error 207.
 double BETAI(double a, double b, double x);

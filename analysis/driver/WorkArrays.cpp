@@ -188,8 +188,13 @@ void SetUpWorkArrays(DesignModel& m, EngineResults& r, AnovaWork& work) {
   for (int d = 1; d <= m.NDV; ++d) {
     Need(LongArAlloc(work.CellSums[d], r.NCells));
     Need(LongArAlloc(work.TermSS[d], r.NTerms));
+    Need(LongArAlloc(work.CellDevs[d], r.NCells));
+    Need(LongArAlloc(work.SubjectRef[d], r.NGroupCells));
+    Need(LongArAlloc(work.SubjectSum[d], r.NGroupCells));
+    Need(LongArAlloc(work.SubjectSquares[d], r.NGroupCells));
   }
-  Need(LongArAlloc(work.CentredCells, r.NCells));
+  Need(LongArAlloc(work.SubjectsAdded, r.NGroupCells));
+  Need(LongArAlloc(work.GroupTotals, r.NGroupCells));
   if (m.WithinCodesOn) {
     // Room for every intermediate array of the reshaping: a pair list may
     // make a dimension larger than it is in the data.

@@ -20,7 +20,8 @@ void InitRun(DesignModel& m, DisplayTables& display, EngineResults& r);
 // into the model and the results; NWithinSources, NSources, NTerms) and the
 // work tables: CellMeans and TermMS (cleared), PrintThresholds, SourceP,
 // SourceGGP, SourceEpsilon, ErrorTermOf, the engine's running sums
-// (CellSums, TermSS: zeros) and summary scratch, and the subject buffers
+// (CellSums, TermSS, CellDevs, the subjects' sums per group: zeros) and
+// summary scratch, and the subject buffers
 // (with translation records both of the reshaping size, else one of
 // LinesPerSubject x DVsPerLine). Lack of memory stops the run through
 // HaltNoMemory; a table beyond the allocators' limits through HaltTooBig.

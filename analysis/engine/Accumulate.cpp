@@ -95,7 +95,14 @@ void AccumulateSubject(const DesignModel& m, const EngineResults& r, AnovaWork& 
   if (bySubsetTable && !work.SubsetTableSet) SetSubsetTable(m, r, work);
   if (group < 1 || group * nWithinCells > r.NCells) DynArrayIndexFault(group, r.NGroupCells);
   (void)items[nValues];
-  for (int dv = 1; dv <= nDV; ++dv) (void)work.TermSS[dv][r.NTerms];
+  for (int dv = 1; dv <= nDV; ++dv) {
+    (void)work.TermSS[dv][r.NTerms];
+    (void)work.CellDevs[dv][r.NCells];
+    (void)work.SubjectRef[dv][group];
+    (void)work.SubjectSum[dv][group];
+    (void)work.SubjectSquares[dv][group];
+  }
+  (void)work.SubjectsAdded[group];
 
   // The shift of every DV: the first subject's score in within cell 1.
   if (!work.ShiftSet) {
@@ -104,55 +111,68 @@ void AccumulateSubject(const DesignModel& m, const EngineResults& r, AnovaWork& 
   }
 
   const long double cellsCount = static_cast<long double>(nWithinCells);
+  const long long firstCell = (group - 1) * nWithinCells;
+  const bool firstOfGroup = work.SubjectsAdded[group] == 0;
+  work.SubjectsAdded[group] = work.SubjectsAdded[group] + 1;
   double* block = work.CrossBlock.Data() + 1 + work.CrossPending;
   for (int dv = 1; dv <= nDV; ++dv) {
-    // The DV's scores, within cell by within cell, less the shift.
     const StoredReal* x = items.Data() + dv;  // x[w x nDV] for the 0-based within cell w
     const long double shift = work.Shift[dv];
-    long double* cellSums = work.CellSums[dv].Data() + (group - 1) * nWithinCells + 1;
+    long double* cellSums = work.CellSums[dv].Data() + firstCell + 1;
+    long double* cellDevs = work.CellDevs[dv].Data() + firstCell + 1;
     double* waiting = block + (dv - 1) * nWithinCells * kBlock;
     long double* ss = work.TermSS[dv].Data() + nSources;
 
-    // Cell sums, the values the cross-products take, and the subject's
-    // mean, whose square, once per within cell, goes to subjects within
-    // groups.
-    long double sum = 0.0L;
+    // Cell sums of the scores less the shift (the cell means), and the
+    // subject's total.
+    long double total = 0.0L;
     for (long long w = 0; w < nWithinCells; ++w) {
-      const long double y = static_cast<long double>(x[w * nDV]) - shift;
-      sum += y;
-      cellSums[w] += y;
-      waiting[w * kBlock] = static_cast<double>(y);
+      const long double score = static_cast<long double>(x[w * nDV]);
+      total += score;
+      cellSums[w] += score - shift;
     }
-    const long double mean = sum / cellsCount;
-    ss[1] += mean * mean * cellsCount;
+    // The deviations NWithinCells x score - total: into the cells'
+    // deviation sums and, waiting, into the cross-products.
+    for (long long w = 0; w < nWithinCells; ++w) {
+      const long double dev = cellsCount * static_cast<long double>(x[w * nDV]) - total;
+      cellDevs[w] += dev;
+      waiting[w * kBlock] = static_cast<double>(dev);
+    }
+    // The total against the group's first subject's: subjects within
+    // groups and the between sources.
+    if (firstOfGroup) work.SubjectRef[dv][group] = total;
+    const long double fromRef = total - work.SubjectRef[dv][group];
+    work.SubjectSum[dv][group] += fromRef;
+    work.SubjectSquares[dv][group] += fromRef * fromRef;
 
-    // Within-subject raw sums of squares of every subset of the within
-    // factors, added to the error terms: for each marginal bin, the sum of
-    // the subject's centred scores over its cells (the sum of its scores
-    // less the bin's number of cells times the mean), squared, over that
-    // number.
+    // Within-subject raw sums of squares of every subset w > 0 of the
+    // within factors, added to the error terms: for each marginal bin, the
+    // deviations of its cells summed (NWithinCells x the bin's sum of
+    // scores less its number of cells times the total, exact), squared,
+    // over NWithinCells^2 times that number.
     if (!bySubsetTable) {
       long double* centred = work.Shifted.Data();
       for (long long w = 0; w < nWithinCells; ++w)
-        centred[w * nDV + dv] = static_cast<long double>(x[w * nDV]) - shift - mean;
+        centred[w * nDV + dv] = cellsCount * static_cast<long double>(x[w * nDV]) - total;
       SourceRawSS(m.NWithin, dv, nDV, count, m.FactorLevels, work.Shifted, work.RawOut, work.RawSS);
       const long double* out = work.RawOut.Data();
-      for (long long b = 1; b <= count; ++b) ss[b] += out[b];
+      const long double scale = cellsCount * cellsCount;
+      for (long long b = 2; b <= count; ++b) ss[b] += out[b] / scale;
       continue;
     }
-    const int32_t* list = work.SubsetCells.Data() + 1;
-    for (long long w = 0; w < count; ++w) {
+    const int32_t* list = work.SubsetCells.Data() + 1 + nWithinCells;  // from subset 1 on
+    for (long long w = 1; w < count; ++w) {
       const long long nBins = work.SubsetBins.Data()[w + 1];
       const long long perBin = nWithinCells / nBins;
-      const long double binMean = mean * static_cast<long double>(perBin);
+      const long double binTotal = total * static_cast<long double>(perBin);
       long double squares = 0.0L;
       for (long long bin = 0; bin < nBins; ++bin) {
         long double binSum = 0.0L;
-        for (long long t = 0; t < perBin; ++t) binSum += static_cast<long double>(x[(*list++) * nDV]) - shift;
-        binSum -= binMean;
-        squares += binSum * binSum;
+        for (long long t = 0; t < perBin; ++t) binSum += static_cast<long double>(x[(*list++) * nDV]);
+        const long double dev = cellsCount * binSum - binTotal;
+        squares += dev * dev;
       }
-      ss[w + 1] += squares / static_cast<long double>(perBin);
+      ss[w + 1] += squares / (static_cast<long double>(perBin) * cellsCount * cellsCount);
     }
   }
   if (++work.CrossPending == kBlock) FlushCrossProducts(nDV, nWithinCells, work);

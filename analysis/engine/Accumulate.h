@@ -1,9 +1,10 @@
 // Cell accumulation: the second half of a subject's processing. The data
 // file is read once, so everything the summary needs is added up subject by
 // subject into per-DV running sums (long double, see AnovaWork.h): the cell
-// sums, the subjects' squared means, the raw within-subject sums of squares
-// of every subset of the within factors and the cross-products of the
-// within cells.
+// sums, each subject's total and its deviations from its mean (centred
+// where the sums of squares would otherwise cancel), the raw within-subject
+// sums of squares of every subset of the within factors and the
+// cross-products of the deviations.
 #pragma once
 
 #include "analysis/design/DesignModel.h"
@@ -12,14 +13,17 @@
 #include "analysis/engine/Matrix.h"
 
 // Adds subject vector `items` (value (withinCell - 1) x NDV + dv) of a
-// subject of group `group` (1..NGroupCells), less the DV's shift (set from
-// the first subject added): cell sums into work.CellSums, NWithinCells x
-// mean^2 into work.TermSS entry NSources + 1, the raw sums of squares of the
-// subject's centred values into entries NSources + 1 + w, and the
-// cross-products into work.CovMatrix (a block of subjects at a time: see
-// FlushCrossProducts). `items` is left as it is. Needs the work arrays
-// (SetUpWorkArrays) and the covariance matrices; allocates nothing after
-// the first subject (lack of memory then: HaltNoMemory).
+// subject of group `group` (1..NGroupCells): the scores less the DV's shift
+// (set from the first subject added) into work.CellSums; with t the
+// subject's total, NWithinCells x score - t into work.CellDevs and, a block
+// of subjects at a time, their cross-products into work.CovMatrix (see
+// FlushCrossProducts); t against the group's first subject's total into
+// work.SubjectSum and work.SubjectSquares; the raw sums of squares of the
+// subject's scores centred on its mean, of every subset w > 0 of the within
+// factors, into work.TermSS entries NSources + 1 + w. `items` is left as it
+// is. Needs the work arrays (SetUpWorkArrays) and the covariance matrices;
+// allocates nothing after the first subject (lack of memory then:
+// HaltNoMemory).
 void AccumulateSubject(const DesignModel& m, const EngineResults& r, AnovaWork& work, long long group,
                        const RealArray& items);
 

@@ -22,31 +22,57 @@ struct AnovaWork {
   RealArray ReshapeBuffer;
 
   // The running sums, per DV, and the summary's sums of squares. They are
-  // long double, not stored reals: every sum of squares is a difference of
-  // these sums, and the difference cancels most of their digits (see
-  // LongArray.h). For the same reason they add up the scores less a shift,
-  // one constant per DV (the first subject's score in within cell 1): no sum
-  // of squares or covariance changes when a constant is taken from every
-  // score, and the sums stay near the size of the scores' spread instead of
-  // their level.
+  // long double, not stored reals: sums of squares are differences of
+  // these sums (see LongArray.h).
+  // The cell means of the results are the cell sums of the scores less a
+  // shift, one constant per DV (the first subject's score in within cell
+  // 1), so that the sums stay near the size of the scores' spread.
   std::array<long double, kMaxDV + 1> Shift{};
   bool ShiftSet = false;
   // CellSums[dv][1..NCells]: per cell, the sum over its subjects of the
   // score less the shift; the summary divides them by n (the cell means
   // less the shift).
   std::array<LongArray, kMaxDV + 1> CellSums;
-  // TermSS[dv][1..NTerms]: while reading, entries NSources + 1..NTerms add
-  // up, over the subjects, NWithinCells x (mean less the shift)^2 (entry
-  // NSources + 1) and the raw sums of squares of every subset w of the
-  // within factors of the subject's centred scores (entry NSources + 1 + w;
-  // for w = 0 a term that is zero up to rounding). The summary turns the
-  // table into the sums of squares of every term.
+  // TermSS[dv][1..NTerms]: while reading, entries NSources + 2..NTerms add
+  // up, over the subjects, the raw sums of squares of every subset w > 0 of
+  // the within factors of the subject's scores centred on its own mean
+  // (entry NSources + 1 + w). The summary turns the table into the sums of
+  // squares of every term.
   std::array<LongArray, kMaxDV + 1> TermSS;
-  // Grand[dv]: the grand mean less the shift (set by the summary).
-  std::array<long double, kMaxDV + 1> Grand{};
+
+  // The same data centred where the sums of squares would cancel. Groups or
+  // subjects may lie 10^12 times their within-subject spread apart; a sum
+  // of squares formed as a difference of raw sums then loses every digit,
+  // even in long double. So each subject's scores are split, exactly, into
+  // its total t (the sum of its NWithinCells scores) and its deviations
+  // NWithinCells x score - t, and each part is summed centred at the level
+  // where it is used:
+  // CellDevs[dv][1..NCells]: per cell, the sum over its subjects of
+  //   NWithinCells x score - t (the summary divides it by n): every source
+  //   with a within factor, and the covariance matrix, come from these.
+  // SubjectRef[dv][g]: the total t of the first subject of group g;
+  // SubjectSum[dv][g], SubjectSquares[dv][g]: the sums over the group's
+  //   subjects of t - SubjectRef and of its square. The between sources
+  //   come from the group totals n x SubjectRef + SubjectSum, subjects
+  //   within groups from SubjectSquares - SubjectSum^2 / n.
+  // A score and a total are sums of 40-bit stored reals of one subject, so
+  // these differences are exact unless a subject's scores differ in size by
+  // a factor of about 2^20.
+  std::array<LongArray, kMaxDV + 1> CellDevs;
+  std::array<LongArray, kMaxDV + 1> SubjectRef, SubjectSum, SubjectSquares;
+  // Subjects added per group of the analysis [1..NGroupCells].
+  LongArray SubjectsAdded;
+  // Scratch of the summary: the group totals of one DV [1..NGroupCells],
+  // the between factors' levels and the sums of squares of their subsets.
+  LongArray GroupTotals;
+  IntArray BetweenLevels;
+  LongArray BetweenSS;
   // CovMatrix[dv]: NWithinCells x NWithinCells; the lower triangle adds up
-  // the cross-products of the within cells (scores less the shift), later
-  // the covariance matrix.
+  // the cross-products of the subjects' deviations NWithinCells x score - t
+  // (their sums are CellDevs), later the covariance matrix. The epsilon's
+  // contrasts are orthogonal to a constant, so taking each subject's mean
+  // from its scores changes no epsilon, and it keeps the products near the
+  // size of the within-subject spread.
   std::array<Matrix, kMaxDV + 1> CovMatrix;
 
   // Subjects counted per group of the analysis [1..NGroupCells].
@@ -55,23 +81,20 @@ struct AnovaWork {
   DataScan Scan;
 
   // The cross-products are added a block of subjects at a time: each
-  // subject's scores less the shift wait in CrossBlock ([dv][withinCell]
+  // subject's deviations wait in CrossBlock ([dv][withinCell]
   // [subject of the block], 0-based, kCrossBlock subjects) until the block
   // is full or the summary begins, and then every element of the matrix
   // takes the block's products in one pass, its running sum held in a
   // register. The additions are the same, in the same order, as adding each
-  // subject's products at once. The waiting values are doubles: a score and
-  // the shift have 40-bit significands, so their difference is exact in a
-  // double unless one is some 4000 times the other, and then it is good to
-  // 2^-53 of the larger (the cross-products serve only the epsilon).
+  // subject's products at once. The waiting values are doubles, good to
+  // 2^-53 of the deviation (the cross-products serve only the epsilon).
   static constexpr long long kCrossBlock = 16;
   DynArray<double> CrossBlock;
   long long CrossPending = 0;
 
   // Scratch of the per-subject steps and the summary.
-  LongArray Shifted;       // [1..NWithinCells x NDV] the subject's scores less the shift and its means, for SourceRawSS
+  LongArray Shifted;       // [1..NWithinCells x NDV] the subject's deviations NWithinCells x score - t, for SourceRawSS
   LongArray RawOut;        // [1..NWithinSources] raw within-subject sums of squares
-  LongArray CentredCells;  // [1..NCells] one DV's cell means less their grand mean
   RawSSScratch RawSS;
   // The within cells of every subset of the within factors, listed bin by
   // bin: for subset w, SubsetCells[w x NWithinCells + 1 ..] holds the

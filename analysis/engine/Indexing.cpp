@@ -145,16 +145,41 @@ struct Lattice {
   long double* out;
   RawSSScratch& s;
 
+  bool effects = false;
+
   void Descend(int i, const long double* table, long long size, long long inner, long long mask,
-               long long averaged) {
+               long long averaged, long double scale = 1.0L) {
     if (i > nBits) {
-      if (mask < count) out[mask + 1] = SquaresOfMeans(table, size, averaged);
+      if (mask < count) {
+        out[mask + 1] = SquaresOfMeans(table, size, averaged);
+        if (effects) out[mask + 1] /= scale;
+      }
       return;
     }
     const long long nLevels = lv[i];
-    Descend(i + 1, table, size, inner * nLevels, mask | (1LL << (i - 1)), averaged);
-    long double* dst = s.partial[i].Data() + 1;
     const long long outer = size / (inner * nLevels);
+    if (effects) {
+      // The factor kept as an effect: along it every sum becomes L x itself
+      // less the sum of its line (L its levels), which takes out every part
+      // of lower order, exactly wherever the sums are exact. Summing out a
+      // later factor commutes with this, so every subset below inherits it;
+      // the squares are divided by the product of L^2 at the end.
+      long double* centred = s.centred[i].Data() + 1;
+      const long double l = static_cast<long double>(nLevels);
+      for (long long o = 0; o < outer; ++o) {
+        const long double* src = table + o * inner * nLevels;
+        long double* to = centred + o * inner * nLevels;
+        for (long long u = 0; u < inner; ++u) {
+          long double sum = 0;
+          for (long long k = 0; k < nLevels; ++k) sum += src[k * inner + u];
+          for (long long k = 0; k < nLevels; ++k) to[k * inner + u] = l * src[k * inner + u] - sum;
+        }
+      }
+      Descend(i + 1, centred, size, inner * nLevels, mask | (1LL << (i - 1)), averaged, scale * l * l);
+    } else {
+      Descend(i + 1, table, size, inner * nLevels, mask | (1LL << (i - 1)), averaged, scale);
+    }
+    long double* dst = s.partial[i].Data() + 1;
     // Each marginal sum adds the factor's levels in order, held in a
     // register until it is stored.
     for (long long o = 0; o < outer; ++o) {
@@ -170,14 +195,16 @@ struct Lattice {
         to[u] = sum;
       }
     }
-    Descend(i + 1, dst, size / nLevels, inner, mask, averaged * nLevels);
+    Descend(i + 1, dst, size / nLevels, inner, mask, averaged * nLevels, scale);
   }
 };
 
 }  // namespace
 
-void SourceRawSS(int nBits, long long slice, long long firstSize, long long count, const IntArray& levels,
-                 const LongArray& data, LongArray& out, RawSSScratch& s) {
+namespace {
+
+void LatticeSS(bool effects, int nBits, long long slice, long long firstSize, long long count, const IntArray& levels,
+               const LongArray& data, LongArray& out, RawSSScratch& s) {
   long long cells = 1;
   for (int i = 1; i <= nBits; ++i) cells *= levels[i];
   // Every index the passes below use, checked once.
@@ -196,6 +223,12 @@ void SourceRawSS(int nBits, long long slice, long long firstSize, long long coun
       if (!LongArAlloc(s.partial[i], cells)) HaltNoMemory();
     s.cellCap = cells;
   }
+  if (effects && (s.centredCap < cells || s.centred.Count() < nBits)) {
+    if (s.centred.Count() < nBits && !PtrArAlloc(s.centred, nBits)) HaltNoMemory();
+    for (int i = 1; i <= nBits; ++i)
+      if (!LongArAlloc(s.centred[i], cells)) HaltNoMemory();
+    s.centredCap = cells;
+  }
   const long double* d = data.Data();
   const long double* table = d + slice;
   if (firstSize != 1) {
@@ -203,5 +236,17 @@ void SourceRawSS(int nBits, long long slice, long long firstSize, long long coun
     for (long long c = 0; c < cells; ++c) gathered[c] = d[slice + firstSize * c];
     table = gathered;
   }
-  Lattice{nBits, count, levels.Data(), out.Data(), s}.Descend(1, table, cells, 1, 0, 1);
+  Lattice{nBits, count, levels.Data(), out.Data(), s, effects}.Descend(1, table, cells, 1, 0, 1);
+}
+
+}  // namespace
+
+void SourceRawSS(int nBits, long long slice, long long firstSize, long long count, const IntArray& levels,
+                 const LongArray& data, LongArray& out, RawSSScratch& s) {
+  LatticeSS(false, nBits, slice, firstSize, count, levels, data, out, s);
+}
+
+void SourceEffectSS(int nBits, long long count, const IntArray& levels, const LongArray& data, LongArray& out,
+                    RawSSScratch& s) {
+  LatticeSS(true, nBits, 1, 1, count, levels, data, out, s);
 }

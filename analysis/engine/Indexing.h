@@ -68,9 +68,26 @@ long double MarginalSS(int n, const IntArray& spec, const IntArray& sizes, const
 // allocates nothing after the first call.
 struct RawSSScratch {
   LongArray gathered;              // the slice, lowest factor fastest
+  DynArray<LongArray> centred;     // per factor: the sums centred along it (SourceEffectSS)
+  long long centredCap = -1;
   DynArray<LongArray> partial;     // per factor: the sums with it summed out
   long long cellCap = -1;
   int posCap = -1;
 };
 void SourceRawSS(int nBits, long long slice, long long firstSize, long long count, const IntArray& levels,
                  const LongArray& data, LongArray& out, RawSSScratch& scratch);
+
+// For j = 1..count: out[j] := the sum of squares of the effect of the
+// subset j - 1 of nBits factors in the table `data` (levels[1..nBits], the
+// lowest factor fastest): (number of averaged cells) x the sum of the
+// squared effects, the effect of a subset being its marginal mean less
+// the effects of all its proper subsets. Each effect is formed from the
+// subset's marginal sums by centring along each of its factors (L x a sum
+// less the sum of its line, so that exact sums give exact effects), never
+// as a difference of squares: a table whose cells sit 10^12 times their
+// differences apart keeps every digit of its interactions. Long double
+// throughout; the same lattice of marginal sums as SourceRawSS, each
+// factor's centring done once where the lattice keeps the factor (about
+// twice SourceRawSS's additions).
+void SourceEffectSS(int nBits, long long count, const IntArray& levels, const LongArray& data, LongArray& out,
+                    RawSSScratch& scratch);

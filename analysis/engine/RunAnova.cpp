@@ -52,6 +52,14 @@ void CheckGroups(const EngineResults& r, const AnovaWork& work) {
   }
 }
 
+void WarnVanishedMeanSquares(const std::string& name) {
+  std::string trimmed = name;
+  while (!trimmed.empty() && trimmed.back() == ' ') trimmed.pop_back();
+  Con().WriteLn("WARNING: DV " + trimmed +
+                ": mean squares below the stored range (about 2.9E-39) are stored as 0;"
+                " its F ratios and P values are not meaningful.");
+}
+
 void CheckDf(long long df, long long dfe, long long s) {
   if (df <= 0 || dfe <= 0)
     FatalLine("invalid degrees of freedom (" + Num(df) + ", " + Num(dfe) + ") for source " + Num(s) +
@@ -115,8 +123,13 @@ void Summarize(const DesignModel& m, EngineResults& r, AnovaWork& work) {
 
   FlushCrossProducts(m.NDV, r.NWithinCells, work);
   ComputeCellMeans(m, r, work);
+  // The cross-products are of each subject's deviations from its own mean
+  // (times NWithinCells), so they are centred with the cells' mean
+  // deviations: the matrix differs from the covariance matrix of the scores
+  // only by a constant added along rows and columns, which the epsilon's
+  // contrasts (each orthogonal to a constant) do not see.
   for (int dv = 1; dv <= m.NDV; ++dv) {
-    CrossProductsToCovariance(work.CovMatrix[dv], r.NGroupCells, n, work.CellSums[dv]);
+    CrossProductsToCovariance(work.CovMatrix[dv], r.NGroupCells, n, work.CellDevs[dv]);
     MatSymmetrify(work.CovMatrix[dv]);
   }
   ComputeSourceSS(m, r, work);
@@ -126,15 +139,19 @@ void Summarize(const DesignModel& m, EngineResults& r, AnovaWork& work) {
   // Mean squares, each rounded once as the result table takes it; a
   // negative sum of squares (rounding or overflow) is listed on the console
   // and its mean square set to 0.
+  // A mean square that is not 0 but below the stored range is stored as 0,
+  // and every F ratio it enters becomes a guard value: one warning per DV.
   long long found = 0;
   for (int dv = 1; dv <= m.NDV; ++dv) {
     const FloatStopDV place(m.DVNames[dv]);  // a mean square beyond the stored range names its DV
+    bool vanished = false;
     for (long long t = 1; t <= r.NTerms; ++t) {
       const long double ss = work.TermSS[dv][t];
       if (ss >= 0) {
         if (r.TermDf[t] <= 0)
           FatalLine("invalid degrees of freedom (" + Num(r.TermDf[t]) + ") for term " + Num(t) + "; no mean square.");
         r.TermMS[dv][t] = ss / static_cast<long double>(r.TermDf[t]);
+        if (ss > 0 && r.TermMS[dv][t] == 0) vanished = true;
       } else {
         if (found == 0) ReportNegativeSS();
         Con().WriteLn(FormatInt(dv, 2) + FormatInt(t, 16) + std::string(15, ' ') + FormatFloat(ss));
@@ -142,6 +159,7 @@ void Summarize(const DesignModel& m, EngineResults& r, AnovaWork& work) {
         r.TermMS[dv][t] = 0.0L;
       }
     }
+    if (vanished) WarnVanishedMeanSquares(m.DVNames[dv]);
   }
 
   for (long long s = 1; s <= r.NSources; ++s) r.ErrorTermOf[s] = static_cast<int32_t>(r.NSources + Mod1(s, r.NWithinSources));
@@ -169,7 +187,7 @@ void Summarize(const DesignModel& m, EngineResults& r, AnovaWork& work) {
       const long long dfe = r.TermDf[r.ErrorTermOf[s]];
       CheckDf(df, dfe, s);
       setDf(static_cast<double>(df), static_cast<double>(dfe));
-      p[s] = 1.0L - static_cast<long double>(fdist.CDF(static_cast<double>(ratio)));
+      p[s] = fdist.UpperTail(static_cast<double>(ratio));
 
       MaskToVector(s - 1, m.NFactors, f);
       bool hasWithin = false;
@@ -193,7 +211,7 @@ void Summarize(const DesignModel& m, EngineResults& r, AnovaWork& work) {
       } else {
         const long double e = eps[s];
         setDf(static_cast<double>(df * e), static_cast<double>(dfe * e));
-        ggp[s] = 1.0L - static_cast<long double>(fdist.CDF(static_cast<double>(ratio)));
+        ggp[s] = fdist.UpperTail(static_cast<double>(ratio));
       }
     }
   }

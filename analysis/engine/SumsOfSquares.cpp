@@ -18,59 +18,66 @@ void ComputeCellMeans(const DesignModel& m, EngineResults& r, AnovaWork& work) {
   const long double n = static_cast<long double>(r.SubjectsInGroup1);
   for (int dv = 1; dv <= m.NDV; ++dv) {
     LongArray& sums = work.CellSums[dv];
+    LongArray& devs = work.CellDevs[dv];
     RealArray& cm = r.CellMeans[dv];
     for (long long c = 1; c <= r.NCells; ++c) {
       sums[c] = sums[c] / n;
       cm[c] = work.Shift[dv] + sums[c];
+      devs[c] = devs[c] / n;
     }
   }
 }
 
 void ComputeSourceSS(const DesignModel& m, const EngineResults& r, AnovaWork& work) {
   const long double n = static_cast<long double>(r.SubjectsInGroup1);
-  LongArray& centred = work.CentredCells;
+  const long double cells = static_cast<long double>(r.NWithinCells);
+  const int nBetween = m.NFactors - m.NWithin;
+  const long long nBetweenSources = 1LL << nBetween;
+  const long long withinMask = (1LL << m.NWithin) - 1;
+  if (work.BetweenLevels.Count() < nBetween || work.BetweenSS.Count() < nBetweenSources) {
+    if (!IntArAlloc(work.BetweenLevels, nBetween) || !LongArAlloc(work.BetweenSS, nBetweenSources)) HaltNoMemory();
+  }
+  for (int i = 1; i <= nBetween; ++i) work.BetweenLevels[i] = m.FactorLevels[m.NWithin + i];
+  LongArray& totals = work.GroupTotals;
+  (void)totals[r.NGroupCells];
   for (int dv = 1; dv <= m.NDV; ++dv) {
-    const LongArray& means = work.CellSums[dv];
     LongArray& ss = work.TermSS[dv];
-    long double sum = 0;
-    for (long long c = 1; c <= r.NCells; ++c) sum += means[c];
-    const long double grand = sum / static_cast<long double>(r.NCells);
-    work.Grand[dv] = grand;
-    // Centring on the grand mean keeps the raw sums small; the grand mean's
-    // own term is set directly below.
-    for (long long c = 1; c <= r.NCells; ++c) centred[c] = means[c] - grand;
-    SourceRawSS(m.NFactors, 1, 1, r.NSources, m.FactorLevels, centred, ss, work.RawSS);
-    const long double level = work.Shift[dv] + grand;
-    ss[1] = level * level * static_cast<long double>(r.NCells);
-    for (long long s = 1; s <= r.NSources; ++s) ss[s] = ss[s] * n;
+    // Sources with a within factor: from the cells' mean deviations
+    // (NWithinCells x (cell mean - its group's mean)), in which no group
+    // or subject level is left.
+    SourceEffectSS(m.NFactors, r.NSources, m.FactorLevels, work.CellDevs[dv], ss, work.RawSS);
+    for (long long s = 1; s <= r.NSources; ++s)
+      if (((s - 1) & withinMask) != 0) ss[s] = ss[s] * n / (cells * cells);
+    // Between sources and the grand mean: from the groups' totals, each
+    // n x NWithinCells x the group's mean.
+    for (long long g = 1; g <= r.NGroupCells; ++g) totals[g] = n * work.SubjectRef[dv][g] + work.SubjectSum[dv][g];
+    SourceEffectSS(nBetween, nBetweenSources, work.BetweenLevels, totals, work.BetweenSS, work.RawSS);
+    for (long long b = 0; b < nBetweenSources; ++b) ss[(b << m.NWithin) + 1] = work.BetweenSS[b + 1] / (n * cells);
+    // Subjects within groups: each subject's total about its group's
+    // first, less the group's mean of those, squared; over NWithinCells.
+    long double within = 0;
+    for (long long g = 1; g <= r.NGroupCells; ++g) {
+      const long double sum = work.SubjectSum[dv][g];
+      within += work.SubjectSquares[dv][g] - sum * sum / n;
+    }
+    ss[r.NSources + 1] = within / cells;
   }
 }
 
 void ComputeEffectSS(const DesignModel& m, const EngineResults& r, AnovaWork& work) {
   // DV by DV, each running sum held in a register while its subsets are
-  // enumerated; every DV's additions and subtractions keep their order.
+  // enumerated; every DV's subtractions keep their order.
   const long long nSources = r.NSources;
   const long long nws = r.NWithinSources;
   const long long nb = 1LL << (m.NFactors - m.NWithin);
-  const long double n = static_cast<long double>(r.SubjectsInGroup1);
-  const long double cells = static_cast<long double>(r.NCells);
   for (int dv = 1; dv <= m.NDV; ++dv) {
     (void)work.TermSS[dv][r.NTerms];
     long double* t = work.TermSS[dv].Data();  // t[s]: source s; t[nSources + p]: error term p
 
-    // 1. Sources: the subsets' sums are added first and subtracted once.
-    for (long long i = 3; i <= nSources; ++i) {
-      const long long mask = i - 1;
-      long double acc = 0;
-      for (long long sub = NextSubmask(0, mask); sub != mask && sub != 0; sub = NextSubmask(sub, mask))
-        acc += t[sub + 1];
-      t[i] -= acc;
-    }
-    // 2. Error terms against the sources, one subtraction at a time: each
+    // 1. Error terms against the sources, one subtraction at a time: each
     //    between subset c - 1 with every nonempty within subset of p - 1.
     for (long long c = 1; c <= nb; ++c) {
       const long long off = (c - 1) * nws;
-      if (off > 0) t[nSources + 1] -= t[off + 1];
       for (long long p = 2; p <= nws; ++p) {
         const long long mask = p - 1;
         long double term = t[nSources + p];
@@ -78,7 +85,7 @@ void ComputeEffectSS(const DesignModel& m, const EngineResults& r, AnovaWork& wo
         t[nSources + p] = term;
       }
     }
-    // 3. Error terms against the error terms of their within subsets.
+    // 2. Error terms against the error terms of their within subsets.
     for (long long i = 3; i <= nws; ++i) {
       const long long mask = i - 1;
       long double term = t[nSources + i];
@@ -86,9 +93,6 @@ void ComputeEffectSS(const DesignModel& m, const EngineResults& r, AnovaWork& wo
         term -= t[nSources + sub + 1];
       t[nSources + i] = term;
     }
-    // 4. The grand mean's term last. The subjects' means were summed less
-    //    the shift, so their grand mean's term is taken less the shift too.
-    t[nSources + 1] -= work.Grand[dv] * work.Grand[dv] * cells * n;
   }
 }
 

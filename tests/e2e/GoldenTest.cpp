@@ -4,7 +4,10 @@
 // closing notice.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -103,6 +106,38 @@ TEST(Examples, NoCommentLinesAndNoWithinFactors) {
        pos = fbk.find(" -1.00000000000000E+0000\r\n", pos + 1))
     ++epsilons;
   EXPECT_EQ(epsilons, 4u);
+}
+
+// A P value far below the resolution of a double near 1 (about 1e-30: F at
+// its guard value 10000 on 1 and 22 degrees of freedom, for both sources)
+// keeps its digits in the second results file: it agrees with an
+// independent high-precision value (small_p.expected says how it was
+// obtained) to 1e-6, relative.
+TEST(Examples, SmallPValueKeepsItsDigits) {
+  TempDir dir;
+  CopyFile(testutil::DataPath("output/small_p.RPT"), dir.File("SMALLP.RPT"));
+  CopyFile(testutil::DataPath("output/small_p.LGF"), dir.File("SMALLP.LGF"));
+  testutil::RunResult run = RunQuorvB({"SMALLP"}, dir.Path());
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  std::istringstream expected(ReadFile(testutil::DataPath("output/small_p.expected")));
+  std::string line;
+  long double want = 0;
+  while (std::getline(expected, line))
+    if (!line.empty() && line[0] != '#') want = std::strtold(line.c_str(), nullptr);
+  ASSERT_GT(want, 1e-31L);
+  ASSERT_LT(want, 1e-29L);
+  // The rows of P, corrected P and epsilon: three fields of 23 characters.
+  std::istringstream fbk(ReadFile(dir.File("SMALLP.FBK")));
+  int rows = 0;
+  while (std::getline(fbk, line)) {
+    if (line.size() != 72) continue;  // with its CR
+    for (int field = 0; field < 2; ++field) {
+      const long double got = std::strtold(line.substr(field * 24, 23).c_str(), nullptr);
+      EXPECT_LE(std::fabs(got - want), 1e-6L * want) << line;
+    }
+    ++rows;
+  }
+  EXPECT_EQ(rows, 2);
 }
 
 }  // namespace

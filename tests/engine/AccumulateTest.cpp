@@ -45,7 +45,7 @@ Analysis MixedDesign() { return Analysis{MakeDesign({3, 2, 2}, 2, 2, 2, 6, 2)}; 
 // A block of subjects adds, to every element, the same products in the
 // same order as adding each subject at once: 37 subjects (two full blocks
 // and five waiting for the summary) give the very sums of AccumulateCrossProducts
-// on each subject's scores less the shift.
+// on each subject's deviations (6 x score - the subject's total).
 TEST(Accumulate, CrossProductsByBlocksEqualThoseOfEachSubject) {
   const int subjects = 37;
   ASSERT_NE(subjects % AnovaWork::kCrossBlock, 0);
@@ -69,8 +69,10 @@ TEST(Accumulate, CrossProductsByBlocksEqualThoseOfEachSubject) {
     double v[6][2];
     for (int w = 0; w < 6; ++w) in >> v[w][0] >> v[w][1];
     for (int dv = 1; dv <= 2; ++dv) {
+      long double total = 0;
+      for (int w = 0; w < 6; ++w) total += StoredReal(v[w][dv - 1]);
       for (int w = 0; w < 6; ++w)
-        x[w + 1] = static_cast<double>(v[w][dv - 1] - a.w.Shift[dv]);
+        x[w + 1] = static_cast<double>(6 * static_cast<long double>(StoredReal(v[w][dv - 1])) - total);
       AccumulateCrossProducts(expected[dv], x);
     }
   }

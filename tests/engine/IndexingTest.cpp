@@ -198,3 +198,39 @@ TEST(SourceRawSS, EmptyMaskOfAZeroSumSliceIsZero) {
 }
 
 }  // namespace
+
+namespace {
+
+// SourceEffectSS: each subset's effects squared, never a difference of raw
+// sums of squares. The worked example's cell means (factor 1 of 2 levels
+// fastest, factor 2 of 2 levels), as sums of squares counted once per cell:
+// 4 x 4.25^2, 6.25, 6.25, 0.25. The same table with 10^12 added to the
+// cells of the second level of factor 2 keeps the small effects to the
+// last bit (and the interaction of a three-level factor that has none
+// stays 0); the large ones to the long double's precision.
+TEST(SourceEffectSS, EffectsOfEverySubsetWithoutCancellation) {
+  struct Case {
+    std::vector<int> levels;
+    std::vector<long double> cells, want;
+  };
+  const Case cases[] = {
+      {{2, 2}, {1.5, 4.5, 4.5, 6.5}, {72.25, 6.25, 6.25, 0.25}},
+      {{2, 2}, {1.5, 4.5, 1e12L + 4.5, 1e12L + 6.5}, {4 * (0.5e12L + 4.25) * (0.5e12L + 4.25), 6.25, 4 * (0.5e12L + 1.25) * (0.5e12L + 1.25), 0.25}},
+      {{3, 2}, {1, 2, 6, 1e12L + 1, 1e12L + 2, 1e12L + 6}, {6 * (0.5e12L + 3) * (0.5e12L + 3), 28, 1.5e24L, 0}},
+  };
+  for (const Case& c : cases) {
+    const IntArray levels = Ints(c.levels);
+    LongArray data, out;
+    LongArAlloc(data, static_cast<long long>(c.cells.size()));
+    LongArAlloc(out, 4);
+    for (size_t i = 0; i < c.cells.size(); ++i) data[static_cast<long long>(i) + 1] = c.cells[i];
+    RawSSScratch scratch;
+    SourceEffectSS(2, 4, levels, data, out, scratch);
+    for (long long s = 1; s <= 4; ++s) {
+      const long double want = c.want[static_cast<size_t>(s - 1)];
+      EXPECT_LE(std::fabs(out[s] - want), 1e-18L * want) << s;
+    }
+  }
+}
+
+}  // namespace

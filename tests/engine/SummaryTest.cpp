@@ -84,24 +84,17 @@ TEST(FRatio, Guards) {
   EXPECT_EQ(FRatio(r, 1, 1), StoredReal(0.00001L));
 }
 
-// ComputeEffectSS enumerates each source's subsets directly; it must give
-// to the last bit what the plain double loop over all subset tests gives
-// (the same subtractions in the same order).
+// ComputeEffectSS enumerates each error term's subsets directly; it must
+// give to the last bit what the plain loop over all subset tests gives (the
+// same subtractions in the same order).
 void EffectSSByAllSubsetTests(const DesignModel& m, const EngineResults& r, AnovaWork& w) {
   const long long nSources = r.NSources, nws = r.NWithinSources;
   const long long nb = 1LL << (m.NFactors - m.NWithin);
   for (int dv = 1; dv <= m.NDV; ++dv) {
     LongArray& t = w.TermSS[dv];
     auto e = [&](long long p) -> long double& { return t[nSources + p]; };
-    for (long long i = 3; i <= nSources; ++i) {
-      long double acc = 0;
-      for (long long k = 2; k <= i - 1; ++k)
-        if (IsSubset(k - 1, i - 1)) acc += t[k];
-      t[i] -= acc;
-    }
     for (long long c = 1; c <= nb; ++c) {
       const long long off = (c - 1) * nws;
-      if (off > 0) e(1) -= t[off + 1];
       for (long long p = 2; p <= nws; ++p)
         for (long long k = 2; k <= p; ++k)
           if (IsSubset(k - 1, p - 1)) e(p) -= t[k + off];
@@ -109,7 +102,6 @@ void EffectSSByAllSubsetTests(const DesignModel& m, const EngineResults& r, Anov
     for (long long i = 3; i <= nws; ++i)
       for (long long k = 2; k <= i - 1; ++k)
         if (IsSubset(k - 1, i - 1)) e(i) -= e(k);
-    e(1) -= w.Grand[dv] * w.Grand[dv] * static_cast<long double>(r.NCells) * static_cast<long double>(r.SubjectsInGroup1);
   }
 }
 
@@ -125,10 +117,8 @@ TEST(Summary, EffectSSBySubmasksMatchesEverySubsetTest) {
   r.SubjectsInGroup1 = 5;
   std::mt19937 gen(11);
   std::uniform_real_distribution<double> u(0, 1e6);
-  for (int dv = 1; dv <= 2; ++dv) {
-    w.Grand[dv] = naive.Grand[dv] = u(gen) / 1e4L;
+  for (int dv = 1; dv <= 2; ++dv)
     for (long long t = 1; t <= r.NTerms; ++t) w.TermSS[dv][t] = naive.TermSS[dv][t] = u(gen) / 3.0L;
-  }
   ComputeEffectSS(m, r, w);
   EffectSSByAllSubsetTests(m, r, naive);
   for (int dv = 1; dv <= 2; ++dv)
@@ -174,13 +164,14 @@ TEST(Summary, EqualScoresGiveZeroMeanSquaresAndTheSmallestF) {
 // A sum of squares below zero cannot come out of valid data of ordinary
 // size any more, but extreme data (scores near the stored range, or
 // cancellation beyond the long double's 64 bits) can still make one. Here
-// the accumulated sum of the subjects' squared means is nudged 0.25 below
-// what the summary takes from it: subjects within groups, in truth 0, comes
-// out at -0.25. It is listed, its mean square set to 0, and the run goes on.
+// group 1's accumulated squares of its subjects' totals are nudged 0.5
+// below their sum's share: subjects within groups, in truth 0, comes out at
+// -0.5 / 2 within cells = -0.25. It is listed, its mean square set to 0,
+// and the run goes on.
 TEST(Summary, NegativeSumOfSquaresIsListedAndSetToZero) {
   Analysis a{MakeDesign({2, 2}, 1, 1, 2, 2, 1)};
   ASSERT_EQ(enginetest::AccumulateOnly(a, " 2 2 1\n 1\n 3\n 4\n 4\n 1\n 3\n 4\n 4\n"), 4);
-  a.w.TermSS[1][a.r.NSources + 1] -= 0.25L;
+  a.w.SubjectSquares[1][1] -= 0.5L;
   auto got = testutil::CaptureRun([&] { Summarize(a.m, a.r, a.w); });
   EXPECT_EQ(got.code, -1);
   EXPECT_EQ(got.out,
@@ -392,6 +383,63 @@ TEST(Summary, ReferenceExperiments) {
       }
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Groups 10^10 apart, or subjects 10^11 apart, with scores spread by about
+// 6 within a subject, or groups 10^12 apart with scores of 0 or 1 above
+// their level: every sum of squares of a difference of raw sums would lose
+// all its digits. Within factors of 2 and 3 levels, a between
+// factor of 2, 4 subjects per group. The expected values are exact
+// (rational arithmetic, see make_far_apart.py beside the fixtures); every
+// mean square and epsilon must agree to 1e-9, relative.
+TEST(Summary, GroupsOrSubjectsFarApartKeepEveryMeanSquareAndEpsilon) {
+  for (const char* name : {"groups_far_apart", "subjects_far_apart", "groups_1e12_apart"}) {
+    SCOPED_TRACE(name);
+    Analysis a{MakeDesign({2, 3, 2}, 2, 1, 2, 6, 1)};
+    Analyse(a, enginetest::Fixture(std::string("engine/far_apart/") + name + ".RPT"));
+    ASSERT_EQ(a.r.NTerms, 12);
+    std::istringstream expected(enginetest::Fixture(std::string("engine/far_apart/") + name + ".expected"));
+    std::string line;
+    int checked = 0;
+    while (std::getline(expected, line)) {
+      if (line.empty() || line[0] == '#') continue;
+      std::istringstream fields(line);
+      std::string kind, value;
+      long long index = 0;
+      fields >> kind >> index >> value;
+      const long double want = std::strtold(value.c_str(), nullptr);
+      const long double got = kind == "ms" ? a.r.TermMS[1][index].Value() : a.r.SourceEpsilon[1][index].Value();
+      EXPECT_LE(std::fabs(got - want), 1e-9L * std::fabs(want)) << kind << ' ' << index << ": " << static_cast<double>(got)
+                                                                << " against " << value;
+      ++checked;
+    }
+    EXPECT_EQ(checked, 16);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The worked example as DV 1 and, as DV 2, the same scores times 1e-20:
+// DV 2's mean squares (about 1e-39) lie below the stored range, except the
+// grand mean's. They are stored as 0, and one warning names the DV.
+TEST(Summary, MeanSquaresBelowTheStoredRangeWarnOncePerDV) {
+  Analysis a{MakeDesign({2, 2}, 1, 2, 2, 2, 2)};
+  auto got = testutil::CaptureRun([&] {
+    Analyse(a, " 2 2 2\n 1 1E-20\n 3 3E-20\n 4 4E-20\n 4 4E-20\n 2 2E-20\n 6 6E-20\n 5 5E-20\n 9 9E-20\n");
+  });
+  EXPECT_EQ(got.code, -1);
+  EXPECT_EQ(got.out,
+            "WARNING: DV DV2: mean squares below the stored range (about 2.9E-39) are stored as 0; its F ratios and"
+            " P values are not meaningful.\n");
+  EXPECT_EQ(Table(a.r.TermMS[1], 6), (std::vector<long double>{144.5, 12.5, 12.5, 0.5, 6.5, 2.5}));
+  EXPECT_GT(a.r.TermMS[2][1], 0);
+  for (long long t = 2; t <= 6; ++t) EXPECT_EQ(a.r.TermMS[2][t], 0) << t;
 }
 
 }  // namespace

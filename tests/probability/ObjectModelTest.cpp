@@ -160,6 +160,46 @@ TEST(FDistribution, ClosedFormsAndPValues) {
   EXPECT_EQ(f.CDF(kInf), 1.0);
 }
 
+// The upper tail is the incomplete beta function's own small tail, not
+// 1 - CDF: far below the resolution of a double near 1 it keeps BETAI's
+// relative accuracy (a few parts in 10^7). Reference values: mpmath 1.3.0,
+// betainc(d2/2, d1/2, 0, d2/(d2 + d1 f), regularized), 50 digits.
+TEST(FDistribution, UpperTailKeepsItsRelativeAccuracy) {
+  struct Case { double d1, d2, f; long double p; };
+  const Case cases[] = {
+      {1, 22, 10000, 9.6024876102566809e-31L}, {1, 30, 10000, 1.9846117967270249e-39L},
+      {3, 40, 500, 9.9157605754057099e-32L},   {2.5, 17.3, 2000, 9.6439109421473982e-22L},
+      {10, 200, 50, 4.7661814146415867e-49L},  {1, 5, 1.5, 0.275219731973984L},
+  };
+  F f;
+  for (const Case& c : cases) {
+    f.Initialize(c.d1, c.d2);
+    const long double got = f.UpperTail(c.f);
+    EXPECT_LE(std::fabs(got - c.p), 1e-6L * c.p) << c.d1 << ", " << c.d2 << " at " << c.f;
+    EXPECT_EQ(f.CDF(c.f), 1.0 - f.UpperTail(c.f));
+  }
+  EXPECT_EQ(f.UpperTail(0), 1.0);
+  EXPECT_EQ(f.UpperTail(-3), 1.0);
+}
+
+// At 10^11 degrees of freedom the continued fraction does not converge (it
+// warns); the distribution still stays within [0, 1].
+TEST(FDistribution, HugeDegreesOfFreedomKeepTheCdfInTheUnitInterval) {
+  double cdf = -1, upper = -1;
+  auto run = testutil::CaptureRun([&] {
+    F f;
+    f.Initialize(1e11, 1e11);
+    cdf = f.CDF(1);
+    upper = f.UpperTail(1);
+  });
+  EXPECT_EQ(run.code, -1);
+  EXPECT_NE(run.out.find("a or b too big, or itmax too small"), std::string::npos);
+  EXPECT_GE(cdf, 0.0);
+  EXPECT_LE(cdf, 1.0);
+  EXPECT_GE(upper, 0.0);
+  EXPECT_LE(upper, 1.0);
+}
+
 TEST(FDistribution, PracticalRangeHoldsTheTailProbabilities) {
   F f;
   f.Initialize(3, 12);

@@ -12,8 +12,10 @@
 //    no 40-bit computation can place to 1e-6 are measured against a floor
 //    instead of their own size: a cell mean below 1e-6 of the DV's largest
 //    value (its sum carries an error of about 1e-12 of that value), and a
-//    sum of squares below 1e-10 of the DV's sum of squared values (its
-//    effects are below 1e-5 of the cell means, whose own error is 1e-12).
+//    sum of squares below 1e-10 of the DV's squared deviations from their
+//    group's mean (a between term) or their subject's mean (a term with a
+//    within factor): groups or subjects far apart (some designs have them
+//    10^10 apart) shift neither.
 //  - P values: 2e-6 absolute. The program's incomplete beta function stops
 //    at a relative change of 3e-7; the reference's is good to about 1e-15.
 //  - printed means: within half a unit of the last printed digit.
@@ -187,19 +189,41 @@ void CompareFbk(const GeneratedCase& gc, const Reference& ref, const FbkFile& fb
     const DVReference& r = ref.dvs[d];
     const FbkFile::DV& p = fbk.dvs[d];
     long double largest = 0, squares = 0;
+    const int nGroups = ref.nCells / ref.nWithinCells;
+    std::vector<long double> groupSum(nGroups + 1, 0.0L), groupCount(nGroups + 1, 0.0L);
     for (const AnalysedSubject& s : gc.subjects)
       for (int wc = 0; wc < ref.nWithinCells; ++wc) {
         const long double x = s.values[wc * ref.nDV + d];
         largest = std::max(largest, std::fabs(x));
         squares += x * x;
+        groupSum[s.group] += x;
+        groupCount[s.group] += 1;
       }
+    // The spread that the sums of squares are measured against: about each
+    // group's mean (what a between source or subjects within groups is
+    // formed from), and about each subject's mean (every term with a within
+    // factor); so far-apart groups or subjects do not hide an error.
+    long double aboutGroups = 0, aboutSubjects = 0;
+    for (const AnalysedSubject& s : gc.subjects) {
+      long double mean = 0;
+      for (int wc = 0; wc < ref.nWithinCells; ++wc) mean += s.values[wc * ref.nDV + d];
+      mean /= ref.nWithinCells;
+      const long double groupMean = groupSum[s.group] / groupCount[s.group];
+      for (int wc = 0; wc < ref.nWithinCells; ++wc) {
+        const long double x = s.values[wc * ref.nDV + d];
+        aboutGroups += (x - groupMean) * (x - groupMean);
+        aboutSubjects += (x - mean) * (x - mean);
+      }
+    }
     for (int c = 0; c < ref.nCells; ++c)
       cmp.Relative(kCellMeans, p.cellMeans[c], r.cellMeans[c], 1e-6L * largest, Item("cell", d + 1, c + 1));
     long double parts = 0, refParts = 0;
     for (int t = 0; t < ref.nTerms; ++t) {
       const long double ss = p.ms[t] * ref.df[t];
       const bool source = t < ref.nSources;
-      cmp.Relative(source ? kSourceSS : kErrorSS, ss, r.ss[t], 1e-10L * squares,
+      const long long withinBits = (1LL << ref.nWithin) - 1;
+      const bool hasWithin = source ? (t & withinBits) != 0 : t > ref.nSources;
+      cmp.Relative(source ? kSourceSS : kErrorSS, ss, r.ss[t], 1e-10L * (hasWithin ? aboutSubjects : aboutGroups),
                    Item(source ? "source" : "term", d + 1, t + 1));
       if (t > 0) {
         parts += ss;
@@ -323,7 +347,7 @@ TEST(Differential, RandomBalancedDesignsAgreeWithTheReference) {
 // checked by the reference in the test above).
 TEST(Differential, GeneratorCoversTheFeatures) {
   int withWithin = 0, withBetween = 0, noFactors = 0, transformed = 0, groupCodes = 0, withinCodes = 0, dvCodes = 0,
-      definitions = 0, manyDVs = 0;
+      definitions = 0, manyDVs = 0, groupsFar = 0, subjectsFar = 0;
   for (uint64_t seed = 1; seed <= 400; ++seed) {
     const GeneratedCase gc = GenerateCase(seed);
     withWithin += gc.analysis.nWithin > 0;
@@ -335,6 +359,8 @@ TEST(Differential, GeneratorCoversTheFeatures) {
     withinCodes += gc.summary.find("within codes") != std::string::npos;
     dvCodes += gc.summary.find("DV codes") != std::string::npos;
     definitions += gc.summary.find("factor definition") != std::string::npos;
+    groupsFar += gc.summary.find("groups 10^10 apart") != std::string::npos;
+    subjectsFar += gc.summary.find("subjects 10^10 apart") != std::string::npos;
   }
   EXPECT_GT(withWithin, 200);
   EXPECT_GT(withBetween, 200);
@@ -345,6 +371,8 @@ TEST(Differential, GeneratorCoversTheFeatures) {
   EXPECT_GT(withinCodes, 40);
   EXPECT_GT(dvCodes, 40);
   EXPECT_GT(definitions, 15);
+  EXPECT_GT(groupsFar, 15);
+  EXPECT_GT(subjectsFar, 15);
 }
 
 }  // namespace

@@ -95,7 +95,25 @@ struct Position {
   ValueKind kind = ValueKind::kPositive;
   double base = 0, sd = 1, effectSd = 0, subjectSd = 0;
   int decimals = 2;
+  bool farApart = false;  // takes the case's far-apart offsets (integers)
 };
+
+// Far-apart groups or subjects: the offset of subject s (1-based) of data
+// group g. Groups or subjects lie 10^10 apart, beside a within-subject
+// spread of a few units; below 2^40, so that the integer scores are exact in
+// the stored real (the reference takes the text's value). The reference
+// works on cell means in long double, good to about 1e-19 of their size:
+// subjects 10^11 apart would leave it only some 1e-6 of a small effect (the
+// engine's own tests take 10^11 against exact values).
+enum class FarApart { kNone, kGroups, kSubjects };
+double FarOffset(FarApart kind, int g, int s) {
+  switch (kind) {
+    case FarApart::kGroups: return ((g - 1) % 10) * 1e10;
+    case FarApart::kSubjects: return ((s - 1) % 10) * 1e10;
+    case FarApart::kNone: break;
+  }
+  return 0;
+}
 
 std::string Pad12(const std::string& name) {
   std::string s = name.substr(0, std::min<size_t>(name.size(), 12));
@@ -217,6 +235,11 @@ GeneratedCase GenerateCase(uint64_t seed) {
   Rng rng(seed);
   GeneratedCase gc;
   gc.seed = seed;
+  // Far-apart offsets come from a stream of their own, so that every other
+  // draw of a seed stays what it was.
+  Rng farRng(seed ^ 0x9e3779b97f4a7c15ULL);
+  const FarApart far = farRng.Chance(0.3) ? (farRng.Chance(0.5) ? FarApart::kGroups : FarApart::kSubjects)
+                                           : FarApart::kNone;
 
   for (;;) {
     // ---- the design -------------------------------------------------------
@@ -278,6 +301,9 @@ GeneratedCase GenerateCase(uint64_t seed) {
       }
     }
 
+    bool withinCodes = false;
+    for (const DataFactor& f : within) withinCodes = withinCodes || !f.codes.empty();
+
     // Positions on a data line, their names and transformations.
     std::vector<Position> pos(dvsPerLine);
     const bool transforms = rng.Chance(0.4);
@@ -291,6 +317,12 @@ GeneratedCase GenerateCase(uint64_t seed) {
       // the codes a permutation and one transformation for all positions.
       if (transforms && dvCodesPermute) p.transform = shared;
       p.kind = p.transform ? p.transform->kind : (rng.Chance(0.2) ? ValueKind::kSigned : ValueKind::kPositive);
+      // An untransformed position of a far-apart case: signed integers (the
+      // same number of draws as a positive position). Not where translation
+      // codes average positions or cells: an average of integers this large
+      // is not exact in the stored real, and the reference takes it exact.
+      p.farApart = far != FarApart::kNone && !p.transform && dvCodes.empty() && !withinCodes && !definition;
+      if (p.farApart) p.kind = ValueKind::kSigned;
       switch (p.kind) {
         case ValueKind::kPositive:
           p.base = rng.Real(2, 600);
@@ -315,6 +347,7 @@ GeneratedCase GenerateCase(uint64_t seed) {
       }
       p.effectSd = p.sd * rng.Real(0, 1.5);
       p.subjectSd = p.sd * rng.Real(0, 1);
+      if (p.farApart) p.decimals = 0;
     }
 
     // ---- the analysis the files describe ---------------------------------
@@ -441,7 +474,8 @@ GeneratedCase GenerateCase(uint64_t seed) {
       for (int line = 0; line < lines; ++line) {
         std::string text = " ";
         for (int p = 0; p < dvsPerLine; ++p) {
-          const double raw = pos[p].base + effect[p][dataGroup - 1][line] + subjectEffect[p] + rng.Normal() * pos[p].sd;
+          double raw = pos[p].base + effect[p][dataGroup - 1][line] + subjectEffect[p] + rng.Normal() * pos[p].sd;
+          if (pos[p].farApart) raw += FarOffset(far, dataGroup, s);
           long double value = 0;
           if (p > 0) text += rng.Pick(std::vector<std::string>{" ", " ", "  ", "\t", " \t "});
           text += ValueText(rng, pos[p], raw, value);
@@ -560,6 +594,9 @@ GeneratedCase GenerateCase(uint64_t seed) {
       if (p.transform) sum << ", '" << p.transform->text << "'";
     sum << ", values";
     for (const Position& p : pos) sum << " " << KindName(p.kind);
+    bool anyFar = false;
+    for (const Position& p : pos) anyFar = anyFar || p.farApart;
+    if (anyFar) sum << (far == FarApart::kGroups ? ", groups 10^10 apart" : ", subjects 10^10 apart");
     gc.summary = sum.str();
     return gc;
   }

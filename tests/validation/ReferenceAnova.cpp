@@ -258,6 +258,15 @@ Reference ComputeReference(const AnalysedDesign& design, const std::vector<Analy
         dev[wc] = x[wc] - out.cellMeans[(s.group - 1) * nWC + wc];
         out.correctedTotal += (x[wc] - out.grandMean) * (x[wc] - out.grandMean);
       }
+      // Each subject's deviations taken about their own mean: the
+      // projectors of the epsilon are orthogonal to a constant, so this
+      // changes no epsilon, and subjects far apart within a group (their
+      // deviations from the cell means then hold that distance) keep the
+      // products near the within-subject spread.
+      long double devMean = 0;
+      for (int wc = 0; wc < nWC; ++wc) devMean += dev[wc];
+      devMean /= nWC;
+      for (int wc = 0; wc < nWC; ++wc) dev[wc] -= devMean;
       for (int i = 0; i < nWC; ++i)
         for (int j = 0; j < nWC; ++j) cov[i][j] += dev[i] * dev[j];
       const Marginals subjMarg = MarginalsOf(x, withinLevels);

@@ -44,3 +44,7 @@ class Console {
 };
 
 Console& Con();
+
+// True when standard error is a terminal: a long job may then show its
+// progress there without cluttering a log file.
+bool StandardErrorIsTerminal();

@@ -226,9 +226,9 @@ class Importer {
     if (subjects_.empty()) DataError(o_.csvPath + ": no data rows after the header");
     Combine();
     NumberCells();
+    CheckLimits();
     CheckComplete();
     CheckGroups();
-    CheckLimits();
     return Write();
   }
 
@@ -451,6 +451,8 @@ class Importer {
     n_ = size[0];
     if (std::all_of(size.begin(), size.end(), [&](long x) { return x == n_; })) {
       if (n_ > kMaxCount) DataError(o_.csvPath + ": more than 32767 subjects per group");
+      if (n_ < 2)
+        DataError(o_.csvPath + ": one subject per group; the error terms need at least two");
       return;
     }
     std::string msg = o_.csvPath +
@@ -470,7 +472,7 @@ class Importer {
 
   void CheckLimits() {
     if (nDV_ > static_cast<size_t>(kMaxDVs))
-      DataError(std::to_string(nDV_) + " DVs: QuorvB analyses at most " + std::to_string(kMaxDVs));
+      DataError(o_.csvPath + ": " + std::to_string(nDV_) + " DVs: QuorvB analyses at most " + std::to_string(kMaxDVs));
     long analysed = 0, analysedWithin = 0, cells = 1;
     for (size_t k = 0; k < factors_.size(); ++k) {
       if (factors_[k].levels.size() < 2) continue;
@@ -560,7 +562,7 @@ class Importer {
       for (const auto& s : subjects_) {
         if (s.dropped || s.group != g) continue;
         ++sum.subjects;
-        line = "* subject " + Cleaned(s.id) + (nBetween_ ? ", " + GroupText(s) : std::string()) + "\n";
+        line = "* subject " + Cleaned(s.id) + (nBetween_ ? ", " + Cleaned(GroupText(s)) : std::string()) + "\n";
         for (long cell = 0; cell < nWithinCells_; ++cell) {
           const size_t c = comboOfCell_[static_cast<size_t>(cell)];
           for (size_t d = 0; d < nDV_; ++d) {

@@ -46,8 +46,9 @@ struct Factor {
   std::string lastText;
   int lastLevel = -1;
 
-  int Level(std::string_view text, const std::string& where) {
+  int Level(std::string_view text, const std::string& path, long row) {
     if (lastLevel >= 0 && text == lastText) return lastLevel;
+    const std::string where = path + ", row " + std::to_string(row);
     if (text.empty()) DataError(where + ": no level of " + Quoted(column) + " (the field is empty)");
     std::string key(text);
     auto it = index.find(key);
@@ -98,35 +99,42 @@ constexpr long double kStoredTop = kStoredLimit - 0x1p86L;
 
 // The value of a DV field as QuorvB will hold it (rounded to the stored
 // real), or an error naming the row and the column.
-double ParseValue(std::string_view text, bool decimalComma, const std::string& where, const std::string& column) {
+double ParseValue(std::string_view text, bool decimalComma, const std::string& path, long row,
+                  const std::string& column) {
+  auto Where = [&] { return path + ", row " + std::to_string(row); };
   char buf[64];
   if (text.size() >= sizeof buf)
-    DataError(where + ", column " + Quoted(column) + ": " + Quoted(text.substr(0, 20)) + "... is not a number");
+    DataError(Where() + ", column " + Quoted(column) + ": " + Quoted(text.substr(0, 20)) + "... is not a number");
   std::memcpy(buf, text.data(), text.size());
   buf[text.size()] = '\0';
   if (decimalComma) {
     if (std::memchr(buf, '.', text.size()) != nullptr)
-      DataError(where + ", column " + Quoted(column) + ": " + Quoted(text) +
+      DataError(Where() + ", column " + Quoted(column) + ": " + Quoted(text) +
                 " is not a number with a decimal comma");
     for (size_t i = 0; i < text.size(); ++i)
       if (buf[i] == ',') buf[i] = '.';
   }
   const std::string_view t(buf, text.size());
   long double v = 0;
-  const bool digits = t.find_first_of("0123456789") != std::string_view::npos;
-  char* end = nullptr;
-  const double approx = std::strtod(buf, &end);
-  const bool numeric = digits && end == buf + t.size();
+  // Whether the text is a number at all, out of range or not (only asked
+  // when the reader's syntax refused it or it read as zero).
+  auto Numeric = [&](double& approx) {
+    char* end = nullptr;
+    approx = std::strtod(buf, &end);
+    return t.find_first_of("0123456789") != std::string_view::npos && end == buf + t.size();
+  };
+  double approx = 0;
   if (!ParseReal(t, v)) {
+    const bool numeric = Numeric(approx);
     std::string hint;
     if (!decimalComma && t.find(',') != std::string_view::npos) hint = " (a decimal comma? give --decimal-comma)";
     if (numeric)
-      DataError(where + ", column " + Quoted(column) + ": " + Quoted(text) +
+      DataError(Where() + ", column " + Quoted(column) + ": " + Quoted(text) +
                 " is outside the range the analysis holds (magnitudes from 2.9E-39 to 1.7E+38)");
-    DataError(where + ", column " + Quoted(column) + ": " + Quoted(text) + " is not a number" + hint);
+    DataError(Where() + ", column " + Quoted(column) + ": " + Quoted(text) + " is not a number" + hint);
   }
-  if ((v == 0 && approx != 0) || std::fabs(v) >= kStoredTop)
-    DataError(where + ", column " + Quoted(column) + ": " + Quoted(text) +
+  if ((v == 0 && Numeric(approx) && approx != 0) || std::fabs(v) >= kStoredTop)
+    DataError(Where() + ", column " + Quoted(column) + ": " + Quoted(text) +
               " is outside the range the analysis holds (magnitudes from 2.9E-39 to 1.7E+38)");
   return RoundToStored(v);
 }
@@ -189,7 +197,7 @@ class Importer {
                 std::to_string(nColumns_));
     Subject& s = SubjectOf(fields[idCol_], row);
     for (size_t b = 0; b < nBetween_; ++b) {
-      const int level = factors_[b].Level(fields[factors_[b].col], Where(row));
+      const int level = factors_[b].Level(fields[factors_[b].col], o_.csvPath, row);
       if (s.between.size() < nBetween_) {
         s.between.push_back(level);
       } else if (s.between[b] != level) {
@@ -211,7 +219,7 @@ class Importer {
     for (size_t d = 0; d < nDV_; ++d) {
       const std::string_view text = fields[dvCols_[d]];
       if (IsMissing(text)) continue;
-      const double v = ParseValue(text, o_.decimalComma, Where(row), o_.dvs[d]);
+      const double v = ParseValue(text, o_.decimalComma, o_.csvPath, row, o_.dvs[d]);
       const size_t slot = combo * nDV_ + d;
       if (o_.aggregate == Aggregate::kMedian)
         s.trials.emplace_back(static_cast<uint32_t>(slot), v);
@@ -292,20 +300,16 @@ class Importer {
   // The within combination of a row: its levels, numbered in order of
   // first appearance (cells are numbered once all levels are known).
   size_t ComboOf(std::span<const std::string_view> fields, long row) {
-    key_.clear();
-    for (size_t k = nBetween_; k < factors_.size(); ++k) {
-      const int level = factors_[k].Level(fields[factors_[k].col], Where(row));
-      key_.append(reinterpret_cast<const char*>(&level), sizeof level);
-    }
-    if (lastCombo_ != SIZE_MAX && key_ == lastKey_) return lastCombo_;
+    levelsNow_.clear();
+    for (size_t k = nBetween_; k < factors_.size(); ++k)
+      levelsNow_.push_back(factors_[k].Level(fields[factors_[k].col], o_.csvPath, row));
+    if (lastCombo_ != SIZE_MAX && levelsNow_ == combos_[lastCombo_]) return lastCombo_;
+    key_.assign(reinterpret_cast<const char*>(levelsNow_.data()), levelsNow_.size() * sizeof(int));
     auto it = comboIndex_.find(key_);
     if (it == comboIndex_.end()) {
       it = comboIndex_.emplace(key_, combos_.size()).first;
-      std::vector<int> levels(factors_.size() - nBetween_);
-      std::memcpy(levels.data(), key_.data(), key_.size());
-      combos_.push_back(std::move(levels));
+      combos_.push_back(levelsNow_);
     }
-    lastKey_ = key_;
     lastCombo_ = it->second;
     return lastCombo_;
   }
@@ -598,7 +602,8 @@ class Importer {
   long lastSubject_ = -1;
   std::unordered_map<std::string, size_t> comboIndex_;
   std::vector<std::vector<int>> combos_;
-  std::string key_, lastKey_;
+  std::vector<int> levelsNow_;
+  std::string key_;
   size_t lastCombo_ = SIZE_MAX;
   std::vector<size_t> comboOfCell_;
   long nWithinCells_ = 1, nGroups_ = 1, n_ = 0;

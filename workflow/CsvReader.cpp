@@ -15,8 +15,7 @@ namespace {
 constexpr size_t kChunk = 1 << 20;
 
 // Blanks are trimmed around unquoted fields; a tab only when it is not the
-// delimiter.
-int IsBlank(unsigned char c) { return c == ' ' || c == '\t' ? 1 : 0; }
+// delimiter (libcsv's own test, blank or tab, serves the other delimiters).
 int IsBlankOnly(unsigned char c) { return c == ' ' ? 1 : 0; }
 
 // The state shared with libcsv's callbacks. libcsv is C: an exception must
@@ -116,7 +115,7 @@ char ReadCsv(const std::string& path, char delimiter, bool progress, const CsvRe
       }
       if (delimiter == 0) delimiter = DetectDelimiter(std::string_view(p, n));
       csv_set_delim(&parser, static_cast<unsigned char>(delimiter));
-      csv_set_space_func(&parser, delimiter == '\t' ? IsBlankOnly : IsBlank);
+      if (delimiter == '\t') csv_set_space_func(&parser, IsBlankOnly);
     }
     if (csv_parse(&parser, p, n, OnField, OnRecordEnd, &c) != n)
       FileError(path + ": " + csv_strerror(csv_error(&parser)));

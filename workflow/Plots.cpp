@@ -16,6 +16,7 @@ const char* const kColours[] = {"#000000", "#E69F00", "#0072B2", "#009E73", "#D5
 const char* const kDashes[] = {"", "7 4", "2 3", "9 3 2 3", "4 2", "1 4", "12 4", "6 2 2 2 2 2"};
 constexpr int kStyles = 8;
 constexpr int kMarkers = 6;  // circle, square, triangle, diamond, triangle down, cross
+constexpr size_t kLabelChars = 26;  // level labels on the x axis are cut to this length
 
 std::string Num(double v) {
   char b[32];
@@ -29,9 +30,17 @@ std::string Fmt(double v, int digits) {
   return b;
 }
 
+// A label cut to about `max` characters in the middle, where labels of one
+// factor differ least often ("condition n…2 long"); UTF-8 characters are
+// kept whole.
 std::string Short(const std::string& s, size_t max) {
   if (s.size() <= max) return s;
-  return s.substr(0, max - 1) + "~";
+  auto Lead = [&](size_t i) {  // back to the start of the character at i
+    while (i > 0 && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) --i;
+    return i;
+  };
+  const size_t head = Lead((max - 1) / 2), tail = Lead(s.size() - max / 2);
+  return s.substr(0, head) + "\u2026" + s.substr(tail);
 }
 
 std::string Marker(int kind, double x, double y, const char* colour) {
@@ -90,11 +99,14 @@ std::string FigureSvg(const FbkResults& r, const AnovaRow& a, const std::vector<
   const Axis y = NiceAxis(lo, hi);
 
   size_t longest = 0;
-  for (const auto& l : fx.labels) longest = std::max(longest, std::min<size_t>(l.size(), 18));
+  for (const auto& l : fx.labels) longest = std::max(longest, std::min<size_t>(l.size(), kLabelChars));
   const double spacing = std::max(48.0, std::min(90.0, 7.0 * static_cast<double>(longest) + 12));
   const bool rotate = 6.5 * static_cast<double>(longest) > spacing - 6;
   const double plotW = spacing * nx, plotH = 240;
-  const double left = 78, top = 58, bottom = rotate ? 40 + 6.0 * static_cast<double>(longest) : 58;
+  // Rotated labels reach left of their tick by about cos 40 degrees of
+  // their length: the first one must stay inside the figure.
+  const double left = std::max(78.0, rotate ? 0.77 * 6.5 * static_cast<double>(longest) - spacing / 2 + 12 : 0.0),
+               top = 58, bottom = rotate ? 40 + 6.0 * static_cast<double>(longest) : 58;
   const double legendW = fl ? 40 + 7.0 * static_cast<double>(std::min<size_t>(18, [&] {
                                 size_t m = fl->name.size();
                                 for (const auto& l : fl->labels) m = std::max(m, l.size());
@@ -144,7 +156,7 @@ std::string FigureSvg(const FbkResults& r, const AnovaRow& a, const std::vector<
            Fmt(std::fabs(v) < y.step * 1e-9 ? 0 : v, 6) + "</text>\n";
     }
     for (int i = 0; i < nx; ++i) {
-      const std::string label = Escaped(Short(fx.labels[static_cast<size_t>(i)], 18));
+      const std::string label = Escaped(Short(fx.labels[static_cast<size_t>(i)], kLabelChars));
       if (rotate)
         s += "<text x=\"" + Num(X(i)) + "\" y=\"" + Num(y1 + 14) + "\" text-anchor=\"end\" transform=\"rotate(-40 " +
              Num(X(i)) + " " + Num(y1 + 14) + ")\">" + label + "</text>\n";

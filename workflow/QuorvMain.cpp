@@ -105,6 +105,9 @@ int main(int argc, char** argv) {
           p = c + 1;
         }
       }
+      // An empty list ("--between ''") means no factor of that kind.
+      for (auto* list : {&io.between, &io.within, &io.dvs})
+        std::erase_if(*list, [](const std::string& c) { return c.empty(); });
       io.progress = StandardErrorIsTerminal();
       io.date = Today();
       const ImportSummary s = ImportCsv(io, note);

@@ -139,6 +139,8 @@ TEST(Import, CsvCases) {
       {"two factors with one first letter", "s,cue,color,y\n1,a,x,1\n1,a,y,2\n1,b,x,3\n1,b,y,4\n2,a,x,5\n2,a,y,6\n2,b,x,7\n2,b,y,8\n",
        {"--id", "s", "--within", "cue,color", "--dv", "y"}, 0,
        "warning: factors cue and color share the first letter c", " 1 4 1\n 1\n 2\n 3\n 4\n 5\n 6\n 7\n 8\n", ""},
+      {"an empty --between list", "s,c,y\n1,x,1\n1,y,2\n2,x,3\n2,y,4\n", With(kWithin, {"--between", ""}), 0, "",
+       " 1 2 1\n 1\n 2\n 3\n 4\n", "D\n0\nByGroup: 0\n1\nc 2\n"},
       {"one subject per group", "s,c,y\n1,x,1\n1,y,2\n", kWithin, 1,
        "one subject per group; the error terms need at least two", "", ""},
       {"51 DVs", ManyDvs(51), ManyDvArgs(51), 1, "51 DVs: QuorvB analyses at most 50", "", ""},

@@ -36,8 +36,8 @@ int main(int argc, char** argv) {
           const uint64_t r = next();
           const long rt10 = 3500 + 150 * c + static_cast<long>(r % 2500);
           char line[96];
-          const int n = std::snprintf(line, sizeof line, "S%05ld,%s,cond%d,block%d,%ld,%ld.%ld,%d\n", s, group, c, b,
-                                      t, rt10 / 10, rt10 % 10, static_cast<int>((r >> 20) % 10 != 0));
+          const int n = std::snprintf(line, sizeof line, "S%05ld,%s,cond%d,block%d,%ld,%ld.%ld,%d\n", s, group, c, b, t,
+                                      rt10 / 10, rt10 % 10, static_cast<int>((r >> 20) % 10 != 0));
           out.append(line, static_cast<size_t>(n));
           if (out.size() > (1 << 20)) {
             std::fwrite(out.data(), 1, out.size(), f);

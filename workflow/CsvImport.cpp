@@ -73,12 +73,12 @@ struct Factor {
 struct Subject {
   std::string id;
   long firstRow = 0;
-  std::vector<int> between;      // level of each between factor
-  std::vector<uint32_t> rows;    // rows seen per within combination
-  std::vector<double> values;    // per combination and DV: the value, or the sum of the values
-  std::vector<uint32_t> counts;  // per combination and DV: values seen
+  std::vector<int> between;                         // level of each between factor
+  std::vector<uint32_t> rows;                       // rows seen per within combination
+  std::vector<double> values;                       // per combination and DV: the value, or the sum of the values
+  std::vector<uint32_t> counts;                     // per combination and DV: values seen
   std::vector<std::pair<uint32_t, double>> trials;  // (slot, value), for the median
-  long group = 0;                // between cell, from 0
+  long group = 0;                                   // between cell, from 0
   bool dropped = false;
 };
 
@@ -109,8 +109,7 @@ double ParseValue(std::string_view text, bool decimalComma, const std::string& p
   buf[text.size()] = '\0';
   if (decimalComma) {
     if (std::memchr(buf, '.', text.size()) != nullptr)
-      DataError(Where() + ", column " + Quoted(column) + ": " + Quoted(text) +
-                " is not a number with a decimal comma");
+      DataError(Where() + ", column " + Quoted(column) + ": " + Quoted(text) + " is not a number with a decimal comma");
     for (size_t i = 0; i < text.size(); ++i)
       if (buf[i] == ',') buf[i] = '.';
   }
@@ -188,11 +187,10 @@ class Importer {
   }
 
   void Record(std::span<const std::string_view> fields, long row) {
-    if (row == 1) return Header(fields);
+    if (nColumns_ == 0) return Header(fields);
     if (std::all_of(fields.begin(), fields.end(), [](std::string_view f) { return f.empty(); })) return;
-    if (fields.size() < nColumns_ ||
-        std::any_of(fields.begin() + static_cast<long>(std::min(fields.size(), nColumns_)), fields.end(),
-                    [](std::string_view f) { return !f.empty(); }))
+    if (fields.size() < nColumns_ || std::any_of(fields.begin() + static_cast<long>(std::min(fields.size(), nColumns_)),
+                                                 fields.end(), [](std::string_view f) { return !f.empty(); }))
       DataError(Where(row) + ": " + std::to_string(fields.size()) + " fields, the header has " +
                 std::to_string(nColumns_));
     Subject& s = SubjectOf(fields[idCol_], row);
@@ -334,15 +332,17 @@ class Importer {
     for (auto& s : subjects_) {
       if (o_.aggregate == Aggregate::kMean) {
         for (size_t slot = 0; slot < s.values.size(); ++slot)
-          if (s.counts[slot] > 1) s.values[slot] = RoundToStored(static_cast<long double>(s.values[slot]) / s.counts[slot]);
+          if (s.counts[slot] > 1)
+            s.values[slot] = RoundToStored(static_cast<long double>(s.values[slot]) / s.counts[slot]);
       } else if (o_.aggregate == Aggregate::kMedian) {
         std::sort(s.trials.begin(), s.trials.end());
         for (size_t i = 0; i < s.trials.size();) {
           size_t j = i;
           while (j < s.trials.size() && s.trials[j].first == s.trials[i].first) ++j;
           const size_t n = j - i, mid = i + n / 2;
-          const long double m = n % 2 == 1 ? s.trials[mid].second
-                                           : (static_cast<long double>(s.trials[mid - 1].second) + s.trials[mid].second) / 2;
+          const long double m = n % 2 == 1
+                                    ? s.trials[mid].second
+                                    : (static_cast<long double>(s.trials[mid - 1].second) + s.trials[mid].second) / 2;
           s.values[s.trials[i].first] = RoundToStored(m);
           i = j;
         }
@@ -361,8 +361,8 @@ class Importer {
         char med[32];
         std::snprintf(med, sizeof med, "%g", median);
         note_(std::string("combined the rows of each subject and cell by their ") +
-              (o_.aggregate == Aggregate::kMean ? "mean" : "median") + ": " + std::to_string(rows.front()) +
-              " to " + std::to_string(rows.back()) + " rows per cell, median " + med);
+              (o_.aggregate == Aggregate::kMean ? "mean" : "median") + ": " + std::to_string(rows.front()) + " to " +
+              std::to_string(rows.back()) + " rows per cell, median " + med);
       }
     }
   }
@@ -441,7 +441,8 @@ class Importer {
     }
     note_("dropped " + std::to_string(incomplete) + " subject(s) without a value in every within cell: " + ids +
           (incomplete > 10 ? ", ..." : ""));
-    if (incomplete == subjects_.size()) DataError(o_.csvPath + ": no subject is left after dropping the incomplete ones");
+    if (incomplete == subjects_.size())
+      DataError(o_.csvPath + ": no subject is left after dropping the incomplete ones");
   }
 
   void CheckGroups() {
@@ -455,12 +456,11 @@ class Importer {
     n_ = size[0];
     if (std::all_of(size.begin(), size.end(), [&](long x) { return x == n_; })) {
       if (n_ > kMaxCount) DataError(o_.csvPath + ": more than 32767 subjects per group");
-      if (n_ < 2)
-        DataError(o_.csvPath + ": one subject per group; the error terms need at least two");
+      if (n_ < 2) DataError(o_.csvPath + ": one subject per group; the error terms need at least two");
       return;
     }
-    std::string msg = o_.csvPath +
-                      ": unequal numbers of subjects per group; QuorvB needs the same number in every group:";
+    std::string msg =
+        o_.csvPath + ": unequal numbers of subjects per group; QuorvB needs the same number in every group:";
     for (long g = 0; g < nGroups_; ++g) {
       std::string t;
       long rest = g;
@@ -547,7 +547,8 @@ class Importer {
     std::string lgf;
     for (const auto& c : Comments()) lgf += c + "\n";
     lgf += "D\n" + std::to_string(nBetween_) + "\n";
-    for (size_t b = 0; b < nBetween_; ++b) lgf += factors_[b].name + " " + std::to_string(factors_[b].levels.size()) + "\n";
+    for (size_t b = 0; b < nBetween_; ++b)
+      lgf += factors_[b].name + " " + std::to_string(factors_[b].levels.size()) + "\n";
     lgf += "ByGroup: " + std::to_string(nBetween_ > 0 ? n_ : 0) + "\n";
     lgf += std::to_string(factors_.size() - nBetween_) + "\n";
     for (size_t k = nBetween_; k < factors_.size(); ++k)
@@ -559,7 +560,8 @@ class Importer {
     std::ofstream rpt(sum.dataFile, std::ios::binary | std::ios::trunc);
     if (!rpt) FileError(sum.dataFile + ": cannot create the file");
     rpt << "* Data of " << Cleaned(nameOfFile_) << ", written by quorv import: one record per subject, one line\n"
-        << "* per within cell, the DVs in the order of the design file " << Cleaned(std::filesystem::path(sum.designFile).filename().string()) << "\n";
+        << "* per within cell, the DVs in the order of the design file "
+        << Cleaned(std::filesystem::path(sum.designFile).filename().string()) << "\n";
     rpt << ' ' << nGroups_ << ' ' << nWithinCells_ << ' ' << nDV_ << '\n';
     std::string line;
     for (long g = 0; g < nGroups_; ++g) {

@@ -45,8 +45,8 @@ struct ImportOptions {
   bool decimalComma = false;    // numbers written with a decimal comma
   bool dropIncomplete = false;  // drop subjects without a value in every cell
   std::map<std::string, std::vector<std::string>> levels;  // column -> level order
-  bool progress = false;        // show progress on standard error
-  std::string date;             // the date written into the design file (YYYY-MM-DD)
+  bool progress = false;                                   // show progress on standard error
+  std::string date;                                        // the date written into the design file (YYYY-MM-DD)
 };
 
 struct ImportSummary {

@@ -23,10 +23,11 @@ int IsBlankOnly(unsigned char c) { return c == ' ' ? 1 : 0; }
 // passed over until it is thrown again after the parse.
 struct Collector {
   const CsvRecordFn* onRecord = nullptr;
-  std::string text;             // the fields of the current record, end to end
-  std::vector<size_t> ends;     // where each field ends in `text`
+  std::string text;          // the fields of the current record, end to end
+  std::vector<size_t> ends;  // where each field ends in `text`
   std::vector<std::string_view> fields;
   long row = 0;
+  int lastTerm = 0;  // the character that ended the last record
   std::exception_ptr failure;
 };
 
@@ -37,9 +38,18 @@ void OnField(void* s, size_t len, void* data) {
   c->ends.push_back(c->text.size());
 }
 
-void OnRecordEnd(int, void* data) {
+// libcsv reports every unquoted line end (CSV_REPALL_NL), so that rows are
+// numbered as a spreadsheet numbers them, blank lines included: a record
+// without fields is a blank line, unless it is the LF of a CR LF.
+void OnRecordEnd(int term, void* data) {
   auto* c = static_cast<Collector*>(data);
+  const int previous = c->lastTerm;
+  c->lastTerm = term;
   if (c->failure) return;
+  if (c->ends.empty()) {
+    if (!(term == '\n' && previous == '\r')) ++c->row;
+    return;
+  }
   ++c->row;
   c->fields.clear();
   size_t begin = 0;
@@ -88,7 +98,7 @@ char ReadCsv(const std::string& path, char delimiter, bool progress, const CsvRe
   }
 
   csv_parser parser;
-  if (csv_init(&parser, 0) != 0) FileError(path + ": out of memory");
+  if (csv_init(&parser, CSV_REPALL_NL) != 0) FileError(path + ": out of memory");
   std::unique_ptr<csv_parser, void (*)(csv_parser*)> owner(&parser, csv_free);
 
   Collector c;

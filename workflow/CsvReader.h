@@ -1,7 +1,7 @@
 // Reading a CSV file as spreadsheets and experiment software write it, through
 // libcsv: quoted fields with embedded delimiters, doubled quotes and line
 // ends; comma, semicolon or tab as the delimiter; an optional UTF-8 byte-order
-// mark; LF or CR LF line ends. Empty lines are passed over.
+// mark; LF or CR LF line ends. Empty lines are passed over (but counted).
 #pragma once
 
 #include <functional>
@@ -10,7 +10,8 @@
 #include <string_view>
 
 // Called for each record: its fields (valid during the call only) and its
-// row number, the header being row 1 as in a spreadsheet.
+// row number as a spreadsheet shows it: the header is row 1, a blank line is
+// a row, and a quoted field with line ends in it stays in one row.
 using CsvRecordFn = std::function<void(std::span<const std::string_view> fields, long row)>;
 
 // Reads the file `path` record by record. `delimiter` is ',', ';' or '\t', or

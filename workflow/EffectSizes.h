@@ -28,8 +28,8 @@ struct AnovaRow {
   std::string label;
   std::vector<int> factors;  // factor indices (from 0) in the design file's order
   double df = 0, ss = 0, ms = 0, dfe = 0, sse = 0, mse = 0;
-  double f = 0, p = 0;            // F = MS / MSe (NaN when MSe is 0)
-  double epsilon = 0, ggp = 0;    // NaN where the correction does not apply
+  double f = 0, p = 0;                          // F = MS / MSe (NaN when MSe is 0)
+  double epsilon = 0, ggp = 0;                  // NaN where the correction does not apply
   double partialEta2 = 0, generalizedEta2 = 0;  // NaN when the denominator is 0
 };
 
@@ -39,7 +39,7 @@ struct MeanRow {
   std::vector<int> factors;  // in the design file's order
   std::vector<int> levels;   // [factors]: the level of each, from 0
   double mean = 0;
-  long n = 0;                // observations behind the mean
+  long n = 0;  // observations behind the mean
   double se = 0;
 };
 

@@ -62,11 +62,13 @@ std::string MeansCsv(const FbkResults& r) {
   for (const char* h : {"mean", "n", "se"}) head.push_back(h);
   std::string out = Row(head);
   for (const MeanRow& m : MeanRows(r)) {
-    std::vector<std::string> row = {TextField(r.dvNames[static_cast<size_t>(m.dv)]), TextField(SourceLabel(r, m.source))};
+    std::vector<std::string> row = {TextField(r.dvNames[static_cast<size_t>(m.dv)]),
+                                    TextField(SourceLabel(r, m.source))};
     for (int f : all) {
       std::string cell;
       for (size_t j = 0; j < m.factors.size(); ++j)
-        if (m.factors[j] == f) cell = TextField(r.factors[static_cast<size_t>(f)].labels[static_cast<size_t>(m.levels[j])]);
+        if (m.factors[j] == f)
+          cell = TextField(r.factors[static_cast<size_t>(f)].labels[static_cast<size_t>(m.levels[j])]);
       row.push_back(cell);
     }
     row.push_back(FullNumber(m.mean));
@@ -91,7 +93,8 @@ std::string ResultsJson(const FbkResults& r) {
   }
   design["dvs"] = Json::array();
   for (long d = 0; d < r.nDV; ++d)
-    design["dvs"].push_back({{"name", r.dvNames[static_cast<size_t>(d)]}, {"column", r.dvColumns[static_cast<size_t>(d)]}});
+    design["dvs"].push_back(
+        {{"name", r.dvNames[static_cast<size_t>(d)]}, {"column", r.dvColumns[static_cast<size_t>(d)]}});
   Json anova = Json::array();
   for (const AnovaRow& a : AnovaRows(r)) {
     Json factors = Json::array();

@@ -115,8 +115,8 @@ FbkResults ReadFbk(const std::string& path) {
     std::string_view l = lines.Next("the counts line");
     if (l.empty() || l[0] != ' ') lines.FailHere("the counts line must begin with a blank");
     Fields f(lines, l);
-    long* counts[] = {&r.nTerms, &r.nWithinSources, &r.nSources, &r.nCells, &r.nWithinCells,
-                      &r.n,      &r.nDV,            &r.nFactors, &r.nWithin};
+    long* counts[] = {&r.nTerms, &r.nWithinSources, &r.nSources, &r.nCells, &r.nWithinCells, &r.n,
+                      &r.nDV,    &r.nFactors,       &r.nWithin};
     for (long* c : counts) *c = f.Int();
     f.End();
     const bool ok = r.nFactors >= 0 && r.nFactors <= 13 && r.nWithin >= 0 && r.nWithin <= r.nFactors &&

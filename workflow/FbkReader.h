@@ -17,8 +17,8 @@ struct FbkFactor {
 };
 
 struct FbkDvResults {
-  std::vector<double> cellMeans;  // [NCells], factor 1 varying fastest
-  std::vector<double> termMS;     // [NTerms]: the sources, then the error terms
+  std::vector<double> cellMeans;        // [NCells], factor 1 varying fastest
+  std::vector<double> termMS;           // [NTerms]: the sources, then the error terms
   std::vector<double> p, ggp, epsilon;  // [NSources]; epsilon <= 0 where the correction does not apply
 };
 

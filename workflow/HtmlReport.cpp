@@ -45,7 +45,8 @@ std::string HtmlReport(const FbkResults& r, const std::vector<Figure>& figures) 
   std::string h = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>" +
                   Escaped("Results of " + name) + "</title>\n<style>\n" + kStyle + "\n</style>\n</head>\n<body>\n";
   h += "<h1>" + Escaped("Results of " + name) + "</h1>\n<p>";
-  if (!r.source.empty()) h += "Data: " + Escaped(r.source) + (r.date.empty() ? "" : ", imported " + Escaped(r.date)) + ". ";
+  if (!r.source.empty())
+    h += "Data: " + Escaped(r.source) + (r.date.empty() ? "" : ", imported " + Escaped(r.date)) + ". ";
   std::string between, within;
   for (int f : SourceFactors(r, r.nSources)) {
     const FbkFactor& fac = r.factors[static_cast<size_t>(f)];
@@ -62,16 +63,17 @@ std::string HtmlReport(const FbkResults& r, const std::vector<Figure>& figures) 
        "term.</p>\n";
   const std::vector<AnovaRow> rows = AnovaRows(r);
   for (long d = 0; d < r.nDV; ++d) {
-    h += "<h2>" + Escaped(r.dvColumns[static_cast<size_t>(d)]) + "</h2>\n<table>\n<tr><th>Source</th><th>df</th>"
+    h += "<h2>" + Escaped(r.dvColumns[static_cast<size_t>(d)]) +
+         "</h2>\n<table>\n<tr><th>Source</th><th>df</th>"
          "<th>SS</th><th>MS</th><th>df error</th><th>MS error</th><th>F</th><th>p</th><th>G-G &epsilon;</th>"
          "<th>G-G p</th><th>&eta;<sup>2</sup><sub>p</sub></th><th>&eta;<sup>2</sup><sub>G</sub></th><th></th></tr>\n";
     for (const AnovaRow& a : rows) {
       if (a.dv != d) continue;
-      h += "<tr><td>" + Escaped(a.label) + "</td><td>" + Sig(a.df) + "</td><td>" + Sig(a.ss) + "</td><td>" +
-           Sig(a.ms) + "</td><td>" + Sig(a.dfe) + "</td><td>" + Sig(a.mse) + "</td><td>" + Fixed(a.f, 3) +
-           "</td><td>" + Fixed(a.p, 3) + "</td><td>" + Fixed(a.epsilon, 3) + "</td><td>" + Fixed(a.ggp, 3) +
-           "</td><td>" + Fixed(a.partialEta2, 3) + "</td><td>" + Fixed(a.generalizedEta2, 3) + "</td><td>" +
-           SignificanceMark(a.p) + "</td></tr>\n";
+      h += "<tr><td>" + Escaped(a.label) + "</td><td>" + Sig(a.df) + "</td><td>" + Sig(a.ss) + "</td><td>" + Sig(a.ms) +
+           "</td><td>" + Sig(a.dfe) + "</td><td>" + Sig(a.mse) + "</td><td>" + Fixed(a.f, 3) + "</td><td>" +
+           Fixed(a.p, 3) + "</td><td>" + Fixed(a.epsilon, 3) + "</td><td>" + Fixed(a.ggp, 3) + "</td><td>" +
+           Fixed(a.partialEta2, 3) + "</td><td>" + Fixed(a.generalizedEta2, 3) + "</td><td>" + SignificanceMark(a.p) +
+           "</td></tr>\n";
     }
     h += "</table>\n";
     for (const Figure& f : figures) {

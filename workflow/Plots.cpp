@@ -15,7 +15,7 @@ namespace {
 const char* const kColours[] = {"#000000", "#E69F00", "#0072B2", "#009E73", "#D55E00", "#CC79A7", "#56B4E9", "#F0E442"};
 const char* const kDashes[] = {"", "7 4", "2 3", "9 3 2 3", "4 2", "1 4", "12 4", "6 2 2 2 2 2"};
 constexpr int kStyles = 8;
-constexpr int kMarkers = 6;  // circle, square, triangle, diamond, triangle down, cross
+constexpr int kMarkers = 6;         // circle, square, triangle, diamond, triangle down, cross
 constexpr size_t kLabelChars = 26;  // level labels on the x axis are cut to this length
 
 std::string Num(double v) {
@@ -48,13 +48,24 @@ std::string Marker(int kind, double x, double y, const char* colour) {
   const std::string style = " fill=\"" + fill + "\" stroke=\"" + colour + "\" stroke-width=\"1.5\"/>\n";
   const double s = 4.5;
   switch (kind % kMarkers) {
-    case 0: return "<circle cx=\"" + Num(x) + "\" cy=\"" + Num(y) + "\" r=\"" + Num(s) + "\"" + style;
-    case 1: return "<rect x=\"" + Num(x - s) + "\" y=\"" + Num(y - s) + "\" width=\"" + Num(2 * s) + "\" height=\"" + Num(2 * s) + "\"" + style;
-    case 2: return "<polygon points=\"" + Num(x) + "," + Num(y - s - 1) + " " + Num(x - s - 1) + "," + Num(y + s) + " " + Num(x + s + 1) + "," + Num(y + s) + "\"" + style;
-    case 3: return "<polygon points=\"" + Num(x) + "," + Num(y - s - 1) + " " + Num(x + s + 1) + "," + Num(y) + " " + Num(x) + "," + Num(y + s + 1) + " " + Num(x - s - 1) + "," + Num(y) + "\"" + style;
-    case 4: return "<polygon points=\"" + Num(x) + "," + Num(y + s + 1) + " " + Num(x - s - 1) + "," + Num(y - s) + " " + Num(x + s + 1) + "," + Num(y - s) + "\"" + style;
+    case 0:
+      return "<circle cx=\"" + Num(x) + "\" cy=\"" + Num(y) + "\" r=\"" + Num(s) + "\"" + style;
+    case 1:
+      return "<rect x=\"" + Num(x - s) + "\" y=\"" + Num(y - s) + "\" width=\"" + Num(2 * s) + "\" height=\"" +
+             Num(2 * s) + "\"" + style;
+    case 2:
+      return "<polygon points=\"" + Num(x) + "," + Num(y - s - 1) + " " + Num(x - s - 1) + "," + Num(y + s) + " " +
+             Num(x + s + 1) + "," + Num(y + s) + "\"" + style;
+    case 3:
+      return "<polygon points=\"" + Num(x) + "," + Num(y - s - 1) + " " + Num(x + s + 1) + "," + Num(y) + " " + Num(x) +
+             "," + Num(y + s + 1) + " " + Num(x - s - 1) + "," + Num(y) + "\"" + style;
+    case 4:
+      return "<polygon points=\"" + Num(x) + "," + Num(y + s + 1) + " " + Num(x - s - 1) + "," + Num(y - s) + " " +
+             Num(x + s + 1) + "," + Num(y - s) + "\"" + style;
     default:
-      return "<path d=\"M" + Num(x - s) + "," + Num(y - s) + "L" + Num(x + s) + "," + Num(y + s) + "M" + Num(x - s) + "," + Num(y + s) + "L" + Num(x + s) + "," + Num(y - s) + "\" stroke=\"" + colour + "\" stroke-width=\"2\" fill=\"none\"/>\n";
+      return "<path d=\"M" + Num(x - s) + "," + Num(y - s) + "L" + Num(x + s) + "," + Num(y + s) + "M" + Num(x - s) +
+             "," + Num(y + s) + "L" + Num(x + s) + "," + Num(y - s) + "\" stroke=\"" + colour +
+             "\" stroke-width=\"2\" fill=\"none\"/>\n";
   }
 }
 
@@ -107,11 +118,15 @@ std::string FigureSvg(const FbkResults& r, const AnovaRow& a, const std::vector<
   // their length: the first one must stay inside the figure.
   const double left = std::max(78.0, rotate ? 0.77 * 6.5 * static_cast<double>(longest) - spacing / 2 + 12 : 0.0),
                top = 58, bottom = rotate ? 40 + 6.0 * static_cast<double>(longest) : 58;
-  const double legendW = fl ? 40 + 7.0 * static_cast<double>(std::min<size_t>(18, [&] {
-                                size_t m = fl->name.size();
-                                for (const auto& l : fl->labels) m = std::max(m, l.size());
-                                return m;
-                              }())) + 30
+  const double legendW = fl ? 40 +
+                                  7.0 * static_cast<double>(std::min<size_t>(18,
+                                                                             [&] {
+                                                                               size_t m = fl->name.size();
+                                                                               for (const auto& l : fl->labels)
+                                                                                 m = std::max(m, l.size());
+                                                                               return m;
+                                                                             }())) +
+                                  30
                             : 0;
   const int perRow = np > 4 ? 4 : np;
   const int rows = (np + perRow - 1) / perRow;
@@ -119,8 +134,8 @@ std::string FigureSvg(const FbkResults& r, const AnovaRow& a, const std::vector<
   const double width = std::max(360.0, panelW * perRow + legendW + 10), height = panelH * rows + 10;
 
   const std::string dvName = r.dvColumns[static_cast<size_t>(a.dv)];
-  std::string title = dvName + ": " + a.label + "   F(" + Fmt(a.df, 6) + ", " + Fmt(a.dfe, 6) + ") = " +
-                      Fmt(a.f, 4) + ", p " + PText(a.p);
+  std::string title = dvName + ": " + a.label + "   F(" + Fmt(a.df, 6) + ", " + Fmt(a.dfe, 6) + ") = " + Fmt(a.f, 4) +
+                      ", p " + PText(a.p);
   if (!std::isnan(a.ggp)) title += ", G-G p " + PText(a.ggp);
 
   std::string s = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
@@ -219,14 +234,26 @@ std::string Escaped(const std::string& in) {
   std::string out;
   for (char c : in) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
       default:
-        if (static_cast<unsigned char>(c) < 32) out += ' ';
-        else out += c;
+        if (static_cast<unsigned char>(c) < 32)
+          out += ' ';
+        else
+          out += c;
     }
   }
   return out;

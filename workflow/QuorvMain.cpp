@@ -40,10 +40,17 @@ std::string Stem(const std::string& path) { return std::filesystem::path(path).r
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App app{"quorv: from a long-format CSV file to QuorvB's input, and from its results to tidy tables, "
-               "figures and a report."};
+  CLI::App app{
+      "quorv: from a long-format CSV file to QuorvB's input, and from its results to tidy tables, "
+      "figures and a report."};
   app.set_version_flag("--version", std::string("quorv 1.0\nCompanion of QuorvB: import, export and plot."));
   app.require_subcommand(1);
+  app.footer(
+      "Exit codes: 0 done, 1 a usage or data error, 2 a file that cannot be read or written.\n"
+      "From a CSV file to a report:\n"
+      "  quorv import DATA.csv --id SUBJECT --within A,B --dv Y --aggregate mean\n"
+      "  QuorvB DATA.RPT DATA.LGF\n"
+      "  quorv plot DATA.FBK --html");
 
   ImportOptions io;
   std::string aggregate = "none", delimiter;
@@ -51,17 +58,25 @@ int main(int argc, char** argv) {
   CLI::App* imp = app.add_subcommand("import", "Long-format CSV to NAME.RPT and NAME.LGF for QuorvB");
   imp->add_option("csv", io.csvPath, "The CSV file: a header row, one row per observation")->required();
   imp->add_option("--id", io.id, "The column of the subject identifier")->required();
-  imp->add_option("--between", io.between, "Between-subjects factor columns (comma-separated)")->delimiter(',');
-  imp->add_option("--within", io.within, "Within-subjects factor columns (comma-separated)")->delimiter(',');
-  imp->add_option("--dv", io.dvs, "DV columns (comma-separated, at least one)")->delimiter(',')->required();
+  imp->add_option("--between", io.between, "Between-subjects factor columns (comma-separated, or the option repeated)")
+      ->delimiter(',')
+      ->allow_extra_args(false);
+  imp->add_option("--within", io.within, "Within-subjects factor columns (comma-separated, or the option repeated)")
+      ->delimiter(',')
+      ->allow_extra_args(false);
+  imp->add_option("--dv", io.dvs, "DV columns (comma-separated, or the option repeated; at least one)")
+      ->delimiter(',')
+      ->allow_extra_args(false)
+      ->required();
   imp->add_option("--aggregate", aggregate, "Combine several rows per subject and cell: mean or median")
       ->check(CLI::IsMember({"none", "mean", "median"}));
   imp->add_option("--out", io.outName, "NAME of the files written (default: the CSV's name without extension)");
   imp->add_option("--delimiter", delimiter, "comma, semicolon or tab (default: detected from the header row)")
-      ->check(CLI::IsMember({"comma", "semicolon", "tab", ",", ";"}));
+      ->check(CLI::IsMember({"comma", "semicolon", "tab"}));
   imp->add_flag("--decimal-comma", io.decimalComma, "Numbers use a decimal comma");
   imp->add_flag("--drop-incomplete", io.dropIncomplete, "Leave out subjects without a value in every within cell");
-  imp->add_option("--levels", levelsSpecs, "Level order of a factor: COL=a,b,c (may be repeated)");
+  imp->add_option("--levels", levelsSpecs, "Level order of a factor: COL=a,b,c (may be repeated)")
+      ->allow_extra_args(false);
 
   std::string fbk, format = "csv", out;
   CLI::App* exp = app.add_subcommand("export", "Results (NAME.FBK) to tidy CSV or JSON tables with effect sizes");
@@ -77,7 +92,9 @@ int main(int argc, char** argv) {
   CLI::App* plot = app.add_subcommand("plot", "SVG figures of the means, and an HTML report");
   plot->add_option("fbk", plotFbk, "The second results file of QuorvB")->required();
   plot->add_option("--out", outDir, "Folder of the files written (default: the folder of NAME.FBK)");
-  plot->add_option("--dv", plotDvs, "Only these DVs");
+  plot->add_option("--dv", plotDvs, "Only these DVs (comma-separated, or the option repeated)")
+      ->delimiter(',')
+      ->allow_extra_args(false);
   plot->add_flag("--html", html, "Also write NAME.html: ANOVA tables and figures in one file");
 
   try {
@@ -89,9 +106,11 @@ int main(int argc, char** argv) {
   auto note = [](const std::string& line) { std::cerr << "quorv: " << line << "\n"; };
   try {
     if (*imp) {
-      io.aggregate = aggregate == "mean" ? Aggregate::kMean : aggregate == "median" ? Aggregate::kMedian : Aggregate::kNone;
-      if (delimiter == "comma" || delimiter == ",") io.delimiter = ',';
-      if (delimiter == "semicolon" || delimiter == ";") io.delimiter = ';';
+      io.aggregate = aggregate == "mean"     ? Aggregate::kMean
+                     : aggregate == "median" ? Aggregate::kMedian
+                                             : Aggregate::kNone;
+      if (delimiter == "comma") io.delimiter = ',';
+      if (delimiter == "semicolon") io.delimiter = ';';
       if (delimiter == "tab") io.delimiter = '\t';
       for (const auto& spec : levelsSpecs) {
         const size_t eq = spec.find('=');
@@ -131,7 +150,8 @@ int main(int argc, char** argv) {
       }
     } else if (*plot) {
       const FbkResults r = ReadFbk(plotFbk);
-      std::filesystem::path dir = outDir.empty() ? std::filesystem::path(plotFbk).parent_path() : std::filesystem::path(outDir);
+      std::filesystem::path dir =
+          outDir.empty() ? std::filesystem::path(plotFbk).parent_path() : std::filesystem::path(outDir);
       std::error_code ec;
       if (!dir.empty()) std::filesystem::create_directories(dir, ec);
       if (ec) FileError(dir.string() + ": cannot create the folder");

@@ -7,8 +7,8 @@
 #include <string>
 
 // Exit codes of quorv.
-inline constexpr int kExitDataError = 1;   // a usage or data error
-inline constexpr int kExitFileError = 2;   // a file that cannot be read or written
+inline constexpr int kExitDataError = 1;  // a usage or data error
+inline constexpr int kExitFileError = 2;  // a file that cannot be read or written
 
 class WorkflowError : public std::runtime_error {
  public:

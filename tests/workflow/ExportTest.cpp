@@ -37,7 +37,7 @@ std::vector<std::map<std::string, std::string>> Table(const std::string& path) {
 
 struct Experiment {
   std::string name;
-  std::vector<std::string> files;  // copied into the run's folder
+  std::vector<std::string> files;   // copied into the run's folder
   std::vector<std::string> import;  // a quorv import command line first, if any
 };
 
@@ -119,8 +119,7 @@ TEST(Export, JsonDocumentAndMeans) {
   ASSERT_EQ(doc["anova"].size(), csvRows.size());
   for (size_t i = 0; i < csvRows.size(); ++i) {
     EXPECT_EQ(doc["anova"][i]["eta2_generalized"].get<double>(), std::stod(csvRows[i].at("eta2_generalized")));
-    EXPECT_EQ(doc["anova"][i]["ss"].get<double>(),
-              std::stod(csvRows[i].at("ms")) * std::stod(csvRows[i].at("df")));
+    EXPECT_EQ(doc["anova"][i]["ss"].get<double>(), std::stod(csvRows[i].at("ms")) * std::stod(csvRows[i].at("df")));
   }
   // Epsilon is empty where the correction does not apply (one df).
   EXPECT_EQ(csvRows[0].at("source"), "field");
@@ -178,10 +177,14 @@ TEST(Export, DamagedResultsFileNamesTheLine) {
   };
   const int counts = 3;  // RECALL.FBK: two comment lines, then the counts line
   const Case cases[] = {
-      {"cut after a mean square", good.substr(0, lineStart(30)), "RECALL.FBK, line 30: the file ends here, where the results of DV WORDS should follow: it is cut"},
-      {"a number damaged", replaceLine(20, " 1.2x5E+0001"), "RECALL.FBK, line 20: expected a number, found '1.2x5E+0001'"},
-      {"counts that describe no design", replaceLine(counts, "  6 2 4 8 8 12 1 2 2"), "RECALL.FBK, line 3: the counts do not describe a design"},
-      {"levels that do not fit the counts", replaceLine(counts + 3, " 2 5"), "RECALL.FBK, line 6: the levels do not give the numbers of cells"},
+      {"cut after a mean square", good.substr(0, lineStart(30)),
+       "RECALL.FBK, line 30: the file ends here, where the results of DV WORDS should follow: it is cut"},
+      {"a number damaged", replaceLine(20, " 1.2x5E+0001"),
+       "RECALL.FBK, line 20: expected a number, found '1.2x5E+0001'"},
+      {"counts that describe no design", replaceLine(counts, "  6 2 4 8 8 12 1 2 2"),
+       "RECALL.FBK, line 3: the counts do not describe a design"},
+      {"levels that do not fit the counts", replaceLine(counts + 3, " 2 5"),
+       "RECALL.FBK, line 6: the levels do not give the numbers of cells"},
       {"text after the results", good + "surplus\n", "unexpected text after the results of the last DV"},
       {"an empty file", "", "RECALL.FBK, line 1: the file ends here, where the counts line should follow"},
   };

@@ -64,7 +64,8 @@ TEST(Plot, FromCsvToReport) {
   const std::string fca = ReadFile(dir.File("CUEING_rt_fca.svg"));
   EXPECT_NE(fca.find("rt: fca   F(2, 28) = "), std::string::npos);
   EXPECT_NE(fca.find("G-G p = "), std::string::npos);
-  for (const char* t : {">field = left<", ">field = right<", ">invalid<", ">younger<", ">age group<", ">rt (mean, 1 SE)<"})
+  for (const char* t :
+       {">field = left<", ">field = right<", ">invalid<", ">younger<", ">age group<", ">rt (mean, 1 SE)<"})
     EXPECT_NE(fca.find(t), std::string::npos) << t;
   EXPECT_EQ(Count(fca, "<polyline"), 6u);  // three lines in each of two panels
 

@@ -61,6 +61,7 @@ std::vector<Experiment> Experiments() {
   std::vector<Experiment> list = {
       {"MIXED", {ex + "MIXED.RPT", ex + "MIXED.LGF"}, {}},
       {"RECALL", {ex + "RECALL.RPT", ex + "RECALL.LGF"}, {}},
+      {"PRIMING", {ex + "PRIMING.RPT", ex + "PRIMING.LGF"}, {}},
       {"CUEING",
        {ex + "CUEING.csv"},
        {"import", "CUEING.csv", "--id", "subject", "--between", "age group", "--within", "cue,field", "--dv",
@@ -108,7 +109,7 @@ TEST(Export, EffectSizesAgreeWithIndependentComputation) {
 // labels that import recorded, and means with their N and standard error.
 TEST(Export, JsonDocumentAndMeans) {
   TempDir dir;
-  const auto csvRows = Exported(Experiments()[2], dir);
+  const auto csvRows = Exported(Experiments()[3], dir);
   RunResult j = testutil::Run(QUORV_EXE, {"export", "CUEING.FBK", "--format", "json", "--out", "out.json"}, dir.Path());
   ASSERT_EQ(j.exitCode, 0) << j.err;
   const nlohmann::json doc = nlohmann::json::parse(ReadFile(dir.File("out.json")));

@@ -138,6 +138,23 @@ def recall():
     return analyse("RECALL", [], ["DELAY", "CUE"], ["WORDS"], subjects)
 
 
+def priming():
+    """Each line holds RT related, RT unrelated, errors related, errors
+    unrelated; the analysis takes the priming effects (unrelated minus
+    related). The first 10 subjects are monolingual, the next 10 bilingual."""
+    (groups, lines, per), nums = read_rpt_values(EX + "PRIMING.RPT")
+    subjects = []
+    rec = lines * per
+    for s in range(len(nums) // rec):
+        r = nums[s * rec:(s + 1) * rec]
+        cells = {}
+        for li in range(lines):
+            v = r[li * per:(li + 1) * per]
+            cells[(li,)] = [v[1] - v[0], v[3] - v[2]]
+        subjects.append(((s // 10,), cells))
+    return analyse("PRIMING", ["LANGUAGE"], ["SOA"], ["RT_PRIMING", "ERR_PRIMING"], subjects)
+
+
 def cueing():
     """The trial-level CSV, each cell the mean of its trials (NA left out)."""
     trials = {}
@@ -179,7 +196,7 @@ def reference(case, names, dvs):
 
 
 if __name__ == "__main__":
-    rows = mixed() + recall() + cueing()
+    rows = mixed() + recall() + priming() + cueing()
     rows += reference("PUBMIX", [("BLOCK", True), ("COND", True), ("GROUP", False)], ["RT", "ACC"])
     rows += reference("PUBWIT", [("SOA", True)], ["RT"])
     rows += reference("PUBBET", [("LEVEL", False), ("METHOD", False)], ["SCORE"])

@@ -557,8 +557,17 @@ class Importer {
     for (const auto& d : dvNames_) lgf += d + "\n";
     lgf += "-\n";
 
-    std::ofstream rpt(sum.dataFile, std::ios::binary | std::ios::trunc);
-    if (!rpt) FileError(sum.dataFile + ": cannot create the file");
+    // Both files are written under a temporary name and renamed into place
+    // once both are complete: a failed write leaves no half file behind.
+    const std::string rptPart = sum.dataFile + ".part", lgfPart = sum.designFile + ".part";
+    auto Fail = [&](const std::string& file, const char* what) {
+      std::error_code ec;
+      std::filesystem::remove(rptPart, ec);
+      std::filesystem::remove(lgfPart, ec);
+      FileError(file + ": " + what);
+    };
+    std::ofstream rpt(rptPart, std::ios::binary | std::ios::trunc);
+    if (!rpt) Fail(sum.dataFile, "cannot create the file");
     rpt << "* Data of " << Cleaned(nameOfFile_) << ", written by quorv import: one record per subject, one line\n"
         << "* per within cell, the DVs in the order of the design file "
         << Cleaned(std::filesystem::path(sum.designFile).filename().string()) << "\n";
@@ -581,14 +590,16 @@ class Importer {
       }
     }
     rpt.close();
-    if (!rpt) FileError(sum.dataFile + ": cannot write the file");
-    std::ofstream lgfFile(sum.designFile, std::ios::binary | std::ios::trunc);
+    if (!rpt) Fail(sum.dataFile, "cannot write the file");
+    std::ofstream lgfFile(lgfPart, std::ios::binary | std::ios::trunc);
     lgfFile << lgf;
     lgfFile.close();
-    if (!lgfFile) {
-      std::filesystem::remove(sum.dataFile);
-      FileError(sum.designFile + ": cannot write the file");
-    }
+    if (!lgfFile) Fail(sum.designFile, "cannot write the file");
+    std::error_code ec;
+    std::filesystem::rename(rptPart, sum.dataFile, ec);
+    if (ec) Fail(sum.dataFile, "cannot write the file");
+    std::filesystem::rename(lgfPart, sum.designFile, ec);
+    if (ec) Fail(sum.designFile, "cannot write the file");
     return sum;
   }
 

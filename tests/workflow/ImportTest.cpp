@@ -4,6 +4,7 @@
 // data.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -224,6 +225,22 @@ TEST(Import, RoundTripGivesTheFbkOfHandWrittenFiles) {
   const std::string fromCsv = Body(ReadFile(dir.File("ROUND.FBK")));
   EXPECT_GT(fromCsv.size(), 500u);
   EXPECT_EQ(fromCsv, Body(ReadFile(dir.File("HAND.FBK"))));
+}
+
+// A full disk: the files are written under temporary names and renamed only
+// when complete, so nothing is left behind.
+TEST(Import, FailedWriteLeavesNoFile) {
+  TempDir dir;
+  testutil::CopyFile(std::string(SOURCE_DIR) + "/examples/CUEING.csv", dir.File("CUEING.csv"));
+  RunResult r = testutil::Run(QUORV_EXE,
+                              {"import", "CUEING.csv", "--id", "subject", "--between", "age group", "--within",
+                               "cue,field", "--dv", "rt,confidence", "--aggregate", "mean"},
+                              dir.Path(), 1000);
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.err.find("quorv: CUEING.RPT: cannot write the file"), std::string::npos) << r.err;
+  size_t files = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir.Path())) files += e.path().filename() != "CUEING.csv";
+  EXPECT_EQ(files, 0u);
 }
 
 TEST(Import, FileThatCannotBeReadIsExitTwo) {

@@ -136,7 +136,10 @@ char ReadCsv(const std::string& path, char delimiter, bool progress, const CsvRe
       if (now - start > std::chrono::seconds(1) && now - lastShown > std::chrono::milliseconds(250)) {
         lastShown = now;
         shown = true;
-        std::fprintf(stderr, "\rquorv import: %lld of %lld MB read", done >> 20, total >> 20);
+        if (total > 0)
+          std::fprintf(stderr, "\rquorv import: %lld of %lld MB read", done / 1000000, total / 1000000);
+        else
+          std::fprintf(stderr, "\rquorv import: %lld MB read", done / 1000000);
         std::fflush(stderr);
       }
     }

@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
 
   ImportOptions io;
   std::string aggregate = "none", delimiter;
-  std::vector<std::string> levelsSpecs;
+  std::vector<std::string> levelsGiven;
   CLI::App* imp = app.add_subcommand("import", "Long-format CSV to NAME.RPT and NAME.LGF for QuorvB");
   imp->add_option("csv", io.csvPath, "The CSV file: a header row, one row per observation")->required();
   imp->add_option("--id", io.id, "The column of the subject identifier")->required();
@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember({"comma", "semicolon", "tab"}));
   imp->add_flag("--decimal-comma", io.decimalComma, "Numbers use a decimal comma");
   imp->add_flag("--drop-incomplete", io.dropIncomplete, "Leave out subjects without a value in every within cell");
-  imp->add_option("--levels", levelsSpecs, "Level order of a factor: COL=a,b,c (may be repeated)")
+  imp->add_option("--levels", levelsGiven, "Level order of a factor: COL=a,b,c (may be repeated)")
       ->allow_extra_args(false);
 
   std::string fbk, format = "csv", out;
@@ -112,11 +112,11 @@ int main(int argc, char** argv) {
       if (delimiter == "comma") io.delimiter = ',';
       if (delimiter == "semicolon") io.delimiter = ';';
       if (delimiter == "tab") io.delimiter = '\t';
-      for (const auto& spec : levelsSpecs) {
-        const size_t eq = spec.find('=');
-        if (eq == std::string::npos || eq == 0) DataError("--levels " + spec + ": write COLUMN=level,level,...");
-        auto& list = io.levels[spec.substr(0, eq)];
-        std::string rest = spec.substr(eq + 1);
+      for (const auto& given : levelsGiven) {
+        const size_t eq = given.find('=');
+        if (eq == std::string::npos || eq == 0) DataError("--levels " + given + ": write COLUMN=level,level,...");
+        auto& list = io.levels[given.substr(0, eq)];
+        std::string rest = given.substr(eq + 1);
         for (size_t p = 0;;) {
           const size_t c = rest.find(',', p);
           list.push_back(rest.substr(p, c - p));

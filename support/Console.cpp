@@ -85,3 +85,5 @@ void Console::CaptureTo(std::string* out, std::string* err) {
   out_ = out;
   err_ = err;
 }
+
+bool StandardErrorIsTerminal() { return isatty(STDERR_FILENO) != 0; }

@@ -52,3 +52,7 @@ Console& Con();
 // NO_COLOR turns nothing off). `term` and `noColor` are the variables' values
 // or nullptr when unset.
 bool ColoursWanted(bool terminal, const char* term, const char* noColor);
+
+// True when standard error is a terminal: a long job may then show its
+// progress there without cluttering a log file.
+bool StandardErrorIsTerminal();

@@ -97,7 +97,8 @@ TEST(Options, OtherCommandLinesAreFileNamesAsBefore) {
 }
 
 // "cmake --install" of the build these tests belong to, into a temporary
-// prefix: the programs run from there and the manual pages are in place.
+// prefix: the programs (and the companion quorv) run from there and the
+// manual pages are in place.
 TEST(Install, IntoATemporaryPrefixGivesWorkingProgramsAndManualPages) {
   // QUORVB_EXE is <build>/analysis/driver/QuorvB.
   const fs::path build = fs::path(QUORVB_EXE).parent_path().parent_path().parent_path();
@@ -108,7 +109,7 @@ TEST(Install, IntoATemporaryPrefixGivesWorkingProgramsAndManualPages) {
   ASSERT_EQ(install.exitCode, 0) << install.out << install.err;
 
   const std::string bin = prefix.File("bin/"), man = prefix.File("share/man/man1/");
-  for (const char* page : {"QuorvB.1", "Tallon.1"})
+  for (const char* page : {"QuorvB.1", "Tallon.1", "quorv.1"})
     EXPECT_EQ(ReadFile(man + page), ReadFile(std::string(SOURCE_DIR) + "/" + page)) << page;
   TempDir work;
   RunResult v = testutil::Run(bin + "QuorvB", {"--version"}, work.Path());
@@ -117,6 +118,9 @@ TEST(Install, IntoATemporaryPrefixGivesWorkingProgramsAndManualPages) {
   v = testutil::Run(bin + "Tallon", {"--version"}, work.Path());
   EXPECT_EQ(v.exitCode, 0);
   EXPECT_EQ(FirstLine(v.out), "Tallon 1.0");
+  v = testutil::Run(bin + "quorv", {"--version"}, work.Path());
+  EXPECT_EQ(v.exitCode, 0);
+  EXPECT_EQ(FirstLine(v.out), "quorv 1.0");
 
   // The installed programs do their work: an example analysed and collated.
   for (const char* ext : {".RPT", ".LGF"})
@@ -131,7 +135,7 @@ TEST(Install, IntoATemporaryPrefixGivesWorkingProgramsAndManualPages) {
   // The manual pages format without a warning where the formatter is there.
   const std::string groff = OnPath("groff");
   if (groff.empty()) return;
-  for (const char* page : {"QuorvB.1", "Tallon.1"}) {
+  for (const char* page : {"QuorvB.1", "Tallon.1", "quorv.1"}) {
     RunResult g = testutil::Run(groff, {"-man", "-Tutf8", "-ww", "-z", man + page}, work.Path());
     EXPECT_EQ(g.exitCode, 0) << page;
     EXPECT_EQ(g.err, "") << page;

@@ -3,38 +3,6 @@
 #include "analysis/engine/Indexing.h"
 #include "support/Halts.h"
 
-void AccumulateCrossProducts(Matrix& m, const LongArray& x) {
-  const long double* xv = x.Data();
-  (void)x[m.Cols];
-  for (long long i = 1; i <= m.Cols; ++i) {
-    const long double xi = xv[i];
-    for (long long j = i; j <= m.Rows; ++j) m.At(j, i) += xi * xv[j];
-  }
-}
-
-void FlushCrossProducts(int nDV, long long nWithinCells, AnovaWork& work) {
-  const long long pending = work.CrossPending;
-  if (pending == 0) return;
-  constexpr long long kBlock = AnovaWork::kCrossBlock;
-  const double* block = work.CrossBlock.Data() + 1;
-  for (int dv = 1; dv <= nDV; ++dv) {
-    Matrix& m = work.CovMatrix[dv];
-    if (m.Rows != nWithinCells || m.Cols != nWithinCells) DynArrayIndexFault(nWithinCells, m.Rows);
-    const double* x = block + (dv - 1) * nWithinCells * kBlock;
-    for (long long i = 1; i <= nWithinCells; ++i) {
-      const double* xi = x + (i - 1) * kBlock;
-      for (long long j = i; j <= nWithinCells; ++j) {
-        const double* xj = x + (j - 1) * kBlock;
-        long double& element = m.Row(j).Data()[i];
-        long double sum = element;
-        for (long long b = 0; b < pending; ++b) sum += static_cast<long double>(xi[b]) * xj[b];
-        element = sum;
-      }
-    }
-  }
-  work.CrossPending = 0;
-}
-
 namespace {
 
 // The cells of every subset's bins (see AnovaWork.h), once.
@@ -81,15 +49,11 @@ void AccumulateSubject(const DesignModel& m, const EngineResults& r, AnovaWork& 
   const long long nSources = r.NSources;
   const long long count = r.NWithinSources;
   const long long nValues = nWithinCells * nDV;
-  constexpr long long kBlock = AnovaWork::kCrossBlock;
 
   // The scratch arrays, sized by the first subject and kept; every index
   // the loops below use, checked here once.
-  if (work.Shifted.Count() < nValues || work.RawOut.Count() < count || work.CrossBlock.Count() < nValues * kBlock) {
-    if (!LongArAlloc(work.Shifted, nValues) || !LongArAlloc(work.RawOut, count) ||
-        !work.CrossBlock.TryAllocate(nValues * kBlock))
-      HaltNoMemory();
-    work.CrossPending = 0;
+  if (work.Shifted.Count() < nValues || work.RawOut.Count() < count) {
+    if (!LongArAlloc(work.Shifted, nValues) || !LongArAlloc(work.RawOut, count)) HaltNoMemory();
   }
   const bool bySubsetTable = count * nWithinCells <= work.SubsetTableLimit;
   if (bySubsetTable && !work.SubsetTableSet) SetSubsetTable(m, r, work);
@@ -104,24 +68,20 @@ void AccumulateSubject(const DesignModel& m, const EngineResults& r, AnovaWork& 
   }
 
   const long double cellsCount = static_cast<long double>(nWithinCells);
-  double* block = work.CrossBlock.Data() + 1 + work.CrossPending;
   for (int dv = 1; dv <= nDV; ++dv) {
     // The DV's scores, within cell by within cell, less the shift.
     const StoredReal* x = items.Data() + dv;  // x[w x nDV] for the 0-based within cell w
     const long double shift = work.Shift[dv];
     long double* cellSums = work.CellSums[dv].Data() + (group - 1) * nWithinCells + 1;
-    double* waiting = block + (dv - 1) * nWithinCells * kBlock;
     long double* ss = work.TermSS[dv].Data() + nSources;
 
-    // Cell sums, the values the cross-products take, and the subject's
-    // mean, whose square, once per within cell, goes to subjects within
-    // groups.
+    // Cell sums and the subject's mean, whose square, once per within
+    // cell, goes to subjects within groups.
     long double sum = 0.0L;
     for (long long w = 0; w < nWithinCells; ++w) {
       const long double y = static_cast<long double>(x[w * nDV]) - shift;
       sum += y;
       cellSums[w] += y;
-      waiting[w * kBlock] = static_cast<double>(y);
     }
     const long double mean = sum / cellsCount;
     ss[1] += mean * mean * cellsCount;
@@ -155,5 +115,5 @@ void AccumulateSubject(const DesignModel& m, const EngineResults& r, AnovaWork& 
       ss[w + 1] += squares / static_cast<long double>(perBin);
     }
   }
-  if (++work.CrossPending == kBlock) FlushCrossProducts(nDV, nWithinCells, work);
+  AddToEpsilonSums(work.Epsilon, group, items);
 }

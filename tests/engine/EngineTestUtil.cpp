@@ -52,10 +52,7 @@ void Analyse(Analysis& a, const std::string& data) {
 
 long long AccumulateOnly(Analysis& a, const std::string& data) {
   SetUpWorkArrays(a.m, a.r, a.w);
-  for (int dv = 1; dv <= a.m.NDV; ++dv) {
-    MatAlloc(a.w.CovMatrix[dv], a.r.NWithinCells, a.r.NWithinCells);
-    MatZero(a.w.CovMatrix[dv]);
-  }
+  SetUpEpsilonSums(a.m.FactorLevels, a.m.NWithin, a.r.NGroupCells, a.m.NDV, a.w.Epsilon);
   IntArAlloc(a.w.GroupCounts, a.r.NGroupCells);
   a.w.GroupCounts.Fill(0);
   TextReader f = TextReader::FromString(data, "TEST.RPT");

@@ -86,7 +86,7 @@ void CheckMemoryNeed(long long need, long long available) {
   if (available <= 0 || need <= available) return;
   constexpr long long kMB = 1024 * 1024;
   HaltTooBig("tables of the analysis: " + Num((need + kMB - 1) / kMB) + " MB needed, " + Num(available / kMB) +
-             " MB in this machine");
+             " MB available");
 }
 
 void RunAnova(const DesignModel& m, EngineResults& r, AnovaWork& work, TextReader& data) {

@@ -34,8 +34,8 @@ long long RunTableBytes(const DesignModel& m, const EngineResults& r);
 
 // Nothing when `available` is 0 (unknown) or at least `need`; otherwise
 // stops the run through the size halt, the console showing "HALTING! --
-// Structure too big" and "tables of the analysis: N MB needed, A MB in this
-// machine" (N rounded up, A down), exit code 1.
+// Structure too big" and "tables of the analysis: N MB needed, A MB
+// available" (N rounded up, A down), exit code 1.
 void CheckMemoryNeed(long long need, long long available);
 
 // One subject: read its record, find its group (skipped when 0 or less),

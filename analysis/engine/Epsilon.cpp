@@ -5,28 +5,6 @@
 #include "support/Console.h"
 #include "support/Halts.h"
 
-void HelmertTransform(const IntArray& levels, int nWithin, long double* x) {
-  long long cells = 1;
-  for (int f = 1; f <= nWithin; ++f) cells *= levels[f];
-  long long blk = 1;
-  for (int f = 1; f <= nWithin; ++f) {
-    const long long nLevels = levels[f];
-    const long long span = nLevels * blk;
-    for (long long base = 0; base < cells; base += span)
-      for (long long b = 0; b < blk; ++b) {
-        long double* fibre = x + base + b;
-        long double sum = fibre[0];
-        for (long long c = 1; c < nLevels; ++c) {
-          const long double v = fibre[c * blk];
-          fibre[c * blk] = sum - static_cast<long double>(c) * v;
-          sum += v;
-        }
-        fibre[0] = sum;
-      }
-    blk = span;
-  }
-}
-
 void DescribeCoordinate(const IntArray& levels, int nWithin, long long t, long long& mask, long double& scale) {
   mask = 0;
   long double squared = 1.0L;  // the squared length of the basis vector
@@ -126,8 +104,9 @@ BlockTotals Totals(const IntArray& levels, int nWithin) {
 
 long long EpsilonSumsBytes(const IntArray& levels, int nWithin, long long groups, int nDV) {
   const BlockTotals t = Totals(levels, nWithin);
-  const long long reals = nDV * (t.tri + groups * t.coords) + t.cells + 2 * t.coords;
-  const long long blockTables = (1LL << nWithin) * 4 + t.blocks * 24 + t.coords * 4 + groups * 8;
+  const long long reals = nDV * t.tri + t.coords;
+  const long long blockTables = (1LL << nWithin) * 4 + t.blocks * 24 + t.coords * 4 + groups * 8 +
+                                (nDV * t.coords * (groups + EpsilonSums::kBlock) + t.cells) * 8;
   return reals * static_cast<long long>(sizeof(long double)) + blockTables;
 }
 
@@ -145,7 +124,7 @@ bool SetUpEpsilonSums(const IntArray& levels, int nWithin, long long groups, int
       !e.TriStart.TryAllocate(t.blocks) || !e.Size.TryAllocate(t.blocks) || !e.Coord.TryAllocate(t.coords) ||
       !e.Scale.TryAllocate(t.coords) || !e.Means.TryAllocate(nDV * groups * t.coords) ||
       !e.Products.TryAllocate(nDV * t.tri) || !e.Count.TryAllocate(groups) || !e.Work.TryAllocate(t.cells) ||
-      !e.Dev.TryAllocate(t.coords))
+      !e.Pending.TryAllocate(nDV * t.coords * EpsilonSums::kBlock))
     return false;
   for (int f = 1; f <= nWithin; ++f) e.Levels[f] = levels[f];
   long long b = 0, coord = 0, tri = 0;
@@ -178,44 +157,59 @@ bool SetUpEpsilonSums(const IntArray& levels, int nWithin, long long groups, int
   return true;
 }
 
+void FlushEpsilonSums(EpsilonSums& e) {
+  const long long pending = e.NPending;
+  if (pending == 0) return;
+  constexpr long long kBlock = EpsilonSums::kBlock;
+  for (int dv = 1; dv <= e.NDV; ++dv) {
+    const double* dev = e.Pending.Data() + (dv - 1) * e.NCoords * kBlock;
+    long double* p = e.Products.Data() + (dv - 1) * e.NTri;
+    for (long long b = 1; b <= e.NBlocks; ++b) {
+      const long long k = e.Size.Data()[b];
+      const double* db = dev + e.CoordStart.Data()[b] * kBlock;
+      for (long long i = 0; i < k; ++i) {
+        const double* di = db + i * kBlock;
+        for (long long j = 0; j <= i; ++j) {
+          const double* dj = db + j * kBlock;
+          long double sum = *p;
+          for (long long s = 0; s < pending; ++s) sum += static_cast<long double>(di[s]) * dj[s];
+          *p++ = sum;
+        }
+      }
+    }
+  }
+  e.NPending = 0;
+}
+
 void AddToEpsilonSums(EpsilonSums& e, long long group, const RealArray& items) {
   if (e.NBlocks == 0) return;
   const int nDV = e.NDV;
   const long long cells = e.Cells, coords = e.NCoords;
+  constexpr long long kBlock = EpsilonSums::kBlock;
   if (group < 1 || group > e.Groups) DynArrayIndexFault(group, e.Groups);
   (void)items[cells * nDV];
   const long long n = ++e.Count[group];
-  const long double toMean = 1.0L / static_cast<long double>(n);
-  const long double weight = static_cast<long double>(n - 1) * toMean;
-  long double* z = e.Work.Data();
-  long double* d = e.Dev.Data();
+  const double toMean = 1.0 / static_cast<double>(n);
+  // sqrt((n - 1) / n): the products of the deviations carry (n - 1) / n.
+  const double root = std::sqrt(static_cast<double>(n - 1) * toMean);
+  double* z = e.Work.Data();
   const int32_t* coord = e.Coord.Data();
   for (int dv = 1; dv <= nDV; ++dv) {
     const StoredReal* x = items.Data() + dv;
-    for (long long w = 0; w < cells; ++w) z[w] = static_cast<long double>(x[w * nDV]);
+    for (long long w = 0; w < cells; ++w) z[w] = x[w * nDV].Raw();
     HelmertTransform(e.Levels, e.NWithin, z);
-    // Welford: the deviation from the group's mean before this subject, the
-    // mean moved by deviation / n, and (n - 1) / n x the deviation's
-    // products added.
-    long double* mean = e.Means.Data() + ((dv - 1) * e.Groups + group - 1) * coords;
+    // Welford: the deviation from the group's mean before this subject, and
+    // the mean moved by deviation / n.
+    double* mean = e.Means.Data() + ((dv - 1) * e.Groups + group - 1) * coords;
+    double* waiting = e.Pending.Data() + (dv - 1) * coords * kBlock + e.NPending;
     for (long long i = 0; i < coords; ++i) {
-      const long double dev = z[coord[i]] - mean[i];
-      d[i] = dev;
+      const double dev = z[coord[i]] - mean[i];
       mean[i] += dev * toMean;
-    }
-    if (n == 1) continue;
-    long double* products = e.Products.Data() + (dv - 1) * e.NTri;
-    for (long long b = 1; b <= e.NBlocks; ++b) {
-      const long long k = e.Size.Data()[b];
-      const long double* db = d + e.CoordStart.Data()[b];
-      long double* p = products + e.TriStart.Data()[b];
-      for (long long i = 0; i < k; ++i) {
-        const long double di = db[i] * weight;
-        for (long long j = 0; j <= i; ++j) p[j] += di * db[j];
-        p += i + 1;
-      }
+      waiting[i * kBlock] = dev * root;
     }
   }
+  // The first subject of a group adds no products.
+  if (n > 1 && ++e.NPending == kBlock) FlushEpsilonSums(e);
 }
 
 long double SourceEpsilonOf(const EpsilonSums& e, int dv, long long mask) {

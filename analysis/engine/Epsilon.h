@@ -25,10 +25,12 @@
 // variance", 1983): no raw sums of squares are subtracted from each other.
 // Every transformed coordinate the blocks hold is a contrast, which a
 // constant added to all of a subject's scores leaves unchanged. Accuracy:
-// the transformation adds a rounding of the 64-bit significand per factor
-// and the update two per subject, so epsilon is good to about 1e-17
-// relative for any scale and level of the scores, and agrees with
-// A x M x A' formed directly from the covariance matrix to 1e-12 and better.
+// the transformation adds a rounding of the 64-bit significand per factor,
+// the deviation from the mean is rounded once to a double (2^-53 of
+// itself, after the cancellation) and each product to 64 bits, so every
+// element of the block is good to about 1e-16 relative for any scale and
+// level of the scores, and epsilon agrees with A x M x A' formed directly
+// from the covariance matrix to 1e-13 and better.
 #pragma once
 
 #include "analysis/engine/LongArray.h"
@@ -41,7 +43,32 @@
 // levels become their sum (index 0) and the Helmert contrasts c = 1..L - 1,
 // x_1 + .. + x_c - c x_(c+1) (index c). The transformed value with
 // per-factor indices c_1..c_n is at the position numbered like a cell.
-void HelmertTransform(const IntArray& levels, int nWithin, long double* x);
+// Real is double (the subjects' scores: stored reals, whose sums and
+// multiples by a level number are exact in a double while they span fewer
+// than 53 bits, as scores of one DV do, and else good to 2^-53 of the
+// largest sum) or long double (a covariance matrix).
+template <class Real>
+void HelmertTransform(const IntArray& levels, int nWithin, Real* x) {
+  long long cells = 1;
+  for (int f = 1; f <= nWithin; ++f) cells *= levels[f];
+  long long blk = 1;
+  for (int f = 1; f <= nWithin; ++f) {
+    const long long nLevels = levels[f];
+    const long long span = nLevels * blk;
+    for (long long base = 0; base < cells; base += span)
+      for (long long b = 0; b < blk; ++b) {
+        Real* fibre = x + base + b;
+        Real sum = fibre[0];
+        for (long long c = 1; c < nLevels; ++c) {
+          const Real v = fibre[c * blk];
+          fibre[c * blk] = sum - static_cast<Real>(c) * v;
+          sum += v;
+        }
+        fibre[0] = sum;
+      }
+    blk = span;
+  }
+}
 
 // Of the transformed position t (0-based): the mask of the within factors
 // whose index is a contrast (bit f - 1 for factor f), and the reciprocal of
@@ -86,9 +113,23 @@ struct EpsilonSums {
   LongArray Scale;                                  // [0..K - 1] its basis vector's reciprocal length
   // Running sums: Means[((dv - 1) x Groups + g - 1) x K + i] and
   // Products[(dv - 1) x NTri + TriStart[b] + i (i + 1) / 2 + j], j <= i.
-  LongArray Means, Products;
+  // The means are doubles: an error of a mean moves the centre of the
+  // products, which changes them only by its square.
+  DynArray<double> Means;
+  LongArray Products;
   DynArray<long long> Count;  // [1..Groups] subjects added
-  LongArray Work, Dev;        // scratch: one transformed vector, its deviations
+  DynArray<double> Work;      // scratch: one transformed vector
+  // The products are added a block of subjects at a time: each subject's
+  // deviations (times sqrt((n - 1) / n)) wait in Pending ([dv][coordinate]
+  // [subject of the block], 0-based) until kBlock subjects wait or the
+  // summary flushes them; then every element takes the block's products in
+  // one pass, its running sum held in a register. The additions are the
+  // same, in the same order, as adding each subject's products at once.
+  // The waiting deviations are doubles (relative rounding 1e-16 of each,
+  // after the centring, so no cancellation follows).
+  static constexpr long long kBlock = 16;
+  DynArray<double> Pending;
+  long long NPending = 0;
 };
 
 // The bytes EpsilonSums takes for these sizes (the need that the run
@@ -102,7 +143,11 @@ bool SetUpEpsilonSums(const IntArray& levels, int nWithin, long long groups, int
 // is its score of DV dv in within cell w.
 void AddToEpsilonSums(EpsilonSums& e, long long group, const RealArray& items);
 
+// Adds the products of the subjects waiting in the block to the sums. The
+// summary calls it before it reads them.
+void FlushEpsilonSums(EpsilonSums& e);
+
 // Box's epsilon of within mask `mask` (a block: more than one degree of
-// freedom) for DV dv from the sums, with the warning and floor of
-// BoxEpsilon.
+// freedom) for DV dv from the sums (flushed), with the warning and floor
+// of BoxEpsilon.
 long double SourceEpsilonOf(const EpsilonSums& e, int dv, long long mask);

@@ -127,6 +127,7 @@ void ReportNegativeSS() {
 void Summarize(const DesignModel& m, EngineResults& r, AnovaWork& work) {
   zarnel::F fdist;
 
+  FlushEpsilonSums(work.Epsilon);
   ComputeCellMeans(m, r, work);
   ComputeSourceSS(m, r, work);
   ComputeEffectSS(m, r, work);

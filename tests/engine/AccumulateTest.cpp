@@ -83,6 +83,7 @@ TEST(Accumulate, EpsilonSumsGiveTheEpsilonOfThePooledCovariance) {
       }
     Analysis a{MakeDesign(levels, nWithin, nDV, d.groups, static_cast<int>(cells), nDV)};
     ASSERT_EQ(AccumulateOnly(a, data.str()), static_cast<long long>(x.size()));
+    FlushEpsilonSums(a.w.Epsilon);
 
     for (int dv = 1; dv <= nDV; ++dv) {
       std::vector<std::vector<long double>> means(d.groups, std::vector<long double>(cells, 0.0L));

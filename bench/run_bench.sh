@@ -12,6 +12,9 @@
 #   SUBJECTS=50000     subjects per group of the tall scenario
 #   MANY=200           experiments of the many-files scenario
 #   SMOKE=1            tiny sizes and one run each: checks the script
+#   WITHIN=0           leaves out the within designs of many cells (for a
+#                      build from before their epsilon work, whose seven-
+#                      factor run takes minutes)
 #
 # Runs are interleaved (floor, tall, wide, one after another in each round),
 # so that the ratios compare runs made under the same load. Each run is
@@ -129,8 +132,8 @@ run_timed "$out/wide" "$quorvb" WIDE
 [ "$RC" != 0 ] && { ok_wide=0; echo "QuorvB cannot run wide yet (exit $RC): $(first_err "$out/wide")"; }
 run_timed "$out/many" "$quorvb" E000
 [ "$RC" != 0 ] && { ok_many=0; echo "QuorvB cannot run the small experiments yet (exit $RC): $(first_err "$out/many")"; }
-ok_within=1
-for w in w7:W7 w6:W6 l2k:L2K; do
+ok_within=${WITHIN:-1}
+[ "$ok_within" = 1 ] && for w in w7:W7 w6:W6 l2k:L2K; do
   run_timed "$out/${w%%:*}" "$quorvb" "${w##*:}"
   [ "$RC" != 0 ] && { ok_within=0; echo "QuorvB cannot run ${w%%:*} (exit $RC): $(first_err "$out/${w%%:*}")"; }
 done

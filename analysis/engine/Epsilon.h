@@ -17,7 +17,7 @@
 // Q to each subject's vector (cells x within factors x 3 operations) and
 // accumulates only the diagonal blocks of the sources that take an epsilon,
 // sum over them of k (k + 1) / 2 numbers per DV, against cells^2 / 2 for M
-// (for seven three-level factors 39,000 instead of 2.4 million).
+// (for seven three-level factors 40,155 instead of 2.4 million).
 //
 // The cross-products are centred as they are added (each subject's
 // transformed vector less its group's running mean, Welford's update, as
@@ -25,8 +25,9 @@
 // variance", 1983): no raw sums of squares are subtracted from each other.
 // Every transformed coordinate the blocks hold is a contrast, which a
 // constant added to all of a subject's scores leaves unchanged. Accuracy:
-// the transformation adds a rounding of the 64-bit significand per factor,
-// the deviation from the mean is rounded once to a double (2^-53 of
+// the transformed values of a subject are exact (sums of stored reals and
+// their multiples by level numbers, in a double, while they span fewer
+// than 53 bits), the deviation from the mean is rounded once (2^-53 of
 // itself, after the cancellation) and each product to 64 bits, so every
 // element of the block is good to about 1e-16 relative for any scale and
 // level of the scores, and epsilon agrees with A x M x A' formed directly

@@ -19,7 +19,7 @@
 #include "analysis/engine/Accumulate.h"
 #include "analysis/engine/AnovaWork.h"
 #include "analysis/engine/EngineResults.h"
-#include "analysis/engine/Matrix.h"
+#include "analysis/engine/Epsilon.h"
 #include "analysis/engine/SumsOfSquares.h"
 #include "analysis/output/SumKernels.h"
 #include "probability/BetaF.h"
@@ -327,10 +327,7 @@ std::unique_ptr<EngineState> MakeEngineState(int which, int subjectsPerGroup) {
   EngineResults& r = st->r;
   AnovaWork& w = st->w;
   SetUpWorkArrays(m, r, w);
-  for (int dv = 1; dv <= m.NDV; ++dv) {
-    MatAlloc(w.CovMatrix[dv], r.NWithinCells, r.NWithinCells);
-    MatZero(w.CovMatrix[dv]);
-  }
+  SetUpEpsilonSums(m.FactorLevels, m.NWithin, r.NGroupCells, m.NDV, w.Epsilon);
   st->scores.resize(static_cast<size_t>(r.NWithinCells * m.NDV));
   uint64_t seed = 2024;
   for (long long s = 1; s <= subjectsPerGroup * r.NGroupCells; ++s) {

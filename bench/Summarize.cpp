@@ -74,10 +74,7 @@ Times OneRun(const DesignModel& m) {
   EngineResults r;
   AnovaWork w;
   SetUpWorkArrays(const_cast<DesignModel&>(m), r, w);
-  for (int dv = 1; dv <= m.NDV; ++dv) {
-    MatAlloc(w.CovMatrix[dv], r.NWithinCells, r.NWithinCells);
-    MatZero(w.CovMatrix[dv]);
-  }
+  SetUpEpsilonSums(m.FactorLevels, m.NWithin, r.NGroupCells, m.NDV, w.Epsilon);
   const long long values = r.NWithinCells * m.NDV;
   for (long long s = 1; s <= kPerGroup * r.NGroupCells; ++s) {
     const long long group = (s - 1) % r.NGroupCells + 1;

@@ -12,6 +12,9 @@
 #   SUBJECTS=50000     subjects per group of the tall scenario
 #   MANY=200           experiments of the many-files scenario
 #   SMOKE=1            tiny sizes and one run each: checks the script
+#   WITHIN=0           leaves out the within designs of many cells (for a
+#                      build from before their epsilon work, whose seven-
+#                      factor run takes minutes)
 #
 # Runs are interleaved (floor, tall, wide, one after another in each round),
 # so that the ratios compare runs made under the same load. Each run is
@@ -103,10 +106,19 @@ gen_files tall  --scenario tall --subjects "$subjects" --out TALL
 gen_files tall10 --scenario tall --subjects "$tenth" --out TALL
 gen_files wide  --scenario wide --out WIDE
 gen_files many  --scenario small --count "$many" --out E
+# Within designs of many cells (the Greenhouse-Geisser epsilon of every
+# within source): seven three-level within factors (2,187 cells) with the
+# most DVs a subject's record allows (4: at most 10,921 values a subject),
+# six of them (729 cells) with 2 DVs, both in 2 groups of 10 subjects; one
+# within factor of 2,000 levels, 1 DV, 2 subjects.
+gen_files w7    --between 2 --within 3,3,3,3,3,3,3 --dvs 4 --subjects 10 --out W7
+gen_files w6    --between 2 --within 3,3,3,3,3,3 --dvs 2 --subjects 10 --out W6
+gen_files l2k   --between - --within 2000 --dvs 1 --subjects 2 --out L2K
 
 echo
 echo "bench: $(date '+%Y-%m-%d %H:%M'), $(nproc) CPU(s), $(uname -sr), build $build, $reps run(s) each"
 echo "tall: $(du -h "$out/tall/TALL.RPT" | cut -f1) data file, $subjects subjects per group; wide: 4096 sources; many: $many experiments"
+echo "within: 7 x 3 levels (2187 cells) 4 DVs; 6 x 3 levels (729 cells) 2 DVs; 1 x 2000 levels 1 DV"
 echo
 
 # One untimed run of each brings the files into the page cache and tells
@@ -120,6 +132,11 @@ run_timed "$out/wide" "$quorvb" WIDE
 [ "$RC" != 0 ] && { ok_wide=0; echo "QuorvB cannot run wide yet (exit $RC): $(first_err "$out/wide")"; }
 run_timed "$out/many" "$quorvb" E000
 [ "$RC" != 0 ] && { ok_many=0; echo "QuorvB cannot run the small experiments yet (exit $RC): $(first_err "$out/many")"; }
+ok_within=${WITHIN:-1}
+[ "$ok_within" = 1 ] && for w in w7:W7 w6:W6 l2k:L2K; do
+  run_timed "$out/${w%%:*}" "$quorvb" "${w##*:}"
+  [ "$RC" != 0 ] && { ok_within=0; echo "QuorvB cannot run ${w%%:*} (exit $RC): $(first_err "$out/${w%%:*}")"; }
+done
 
 # --- timed rounds --------------------------------------------------------------
 
@@ -133,6 +150,7 @@ run_timed "$out/many" "$quorvb" E000
 batch='q=$1; n=$2; for ((i = 0; i < n; i++)); do printf -v name "E%03d" "$i"; "$q" "$name" >/dev/null || exit 1; done'
 
 floor_t=() floor_c=() tall_t=() tall_c=() wide_t=() wide_c=() many_t=() many_c=() fresh_t=() fresh_c=()
+w7_t=() w7_c=() w6_t=() w6_c=() l2k_t=() l2k_c=()
 for ((r = 1; r <= reps; r++)); do
   run_timed "$out/tall" "$floor" TALL.RPT; floor_t+=("$T"); floor_c+=("$C")
   if [ $ok_tall = 1 ]; then
@@ -149,6 +167,11 @@ for ((r = 1; r <= reps; r++)); do
     rm -f "$out/many"/E*.FPR "$out/many"/E*.FBK
     run_timed "$out/many" bash -c "$batch" batch "$quorvb" "$many"
     if [ "$RC" = 0 ]; then fresh_t+=("$T"); fresh_c+=("$C"); else echo "many-files round $r (new files): a run failed: $(first_err "$out/many")"; fi
+  fi
+  if [ $ok_within = 1 ]; then
+    run_timed "$out/w7" "$quorvb" W7; w7_t+=("$T"); w7_c+=("$C")
+    run_timed "$out/w6" "$quorvb" W6; w6_t+=("$T"); w6_c+=("$C")
+    run_timed "$out/l2k" "$quorvb" L2K; l2k_t+=("$T"); l2k_c+=("$C")
   fi
 done
 
@@ -176,6 +199,10 @@ floor_kb=$(peak_kb "$out/tall" "$floor" TALL.RPT)
 tall_kb="" tall10_kb="" wide_kb=""
 [ $ok_tall = 1 ] && tall_kb=$(peak_kb "$out/tall" "$quorvb" TALL) && tall10_kb=$(peak_kb "$out/tall10" "$quorvb" TALL)
 [ $ok_wide = 1 ] && wide_kb=$(peak_kb "$out/wide" "$quorvb" WIDE)
+w7_kb="" w6_kb="" l2k_kb=""
+if [ $ok_within = 1 ]; then
+  w7_kb=$(peak_kb "$out/w7" "$quorvb" W7) w6_kb=$(peak_kb "$out/w6" "$quorvb" W6) l2k_kb=$(peak_kb "$out/l2k" "$quorvb" L2K)
+fi
 
 # --- report -------------------------------------------------------------------------
 
@@ -208,5 +235,11 @@ fi
 if [ $ok_tallon = 1 ] && [ ${#tallon_t[@]} -gt 0 ]; then
   row "Tallon $many files" "$(median "${tallon_t[@]}")" "$(median "${tallon_c[@]}")" "$tallon_runs run(s) of <= 100 files" "${tallon_t[@]}"
 else none "Tallon"; fi
+if [ ${#w7_t[@]} -gt 0 ]; then
+  row "QuorvB 7 within x 3" "$(median "${w7_t[@]}")" "$(median "${w7_c[@]}")" "4 DVs, 20 subjects (< 5000 ms)" "${w7_t[@]}"
+  row "QuorvB 6 within x 3" "$(median "${w6_t[@]}")" "$(median "${w6_c[@]}")" "2 DVs, 20 subjects (< 200 ms)" "${w6_t[@]}"
+  row "QuorvB 1 within x 2000" "$(median "${l2k_t[@]}")" "$(median "${l2k_c[@]}")" "1 DV, 2 subjects (< 1000 ms)" "${l2k_t[@]}"
+else none "QuorvB within designs"; fi
 echo
 echo "peak memory: floor $(mb "$floor_kb"); QuorvB tall $(mb "$tall_kb"), at 1/10 of the subjects $(mb "$tall10_kb") (target < 50 MB, the same at both sizes); wide $(mb "$wide_kb")"
+echo "peak memory, within designs: 7 x 3 $(mb "$w7_kb") (target < 200 MB); 6 x 3 $(mb "$w6_kb"); 1 x 2000 $(mb "$l2k_kb") (target < 100 MB)"

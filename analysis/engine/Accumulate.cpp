@@ -3,38 +3,6 @@
 #include "analysis/engine/Indexing.h"
 #include "support/Halts.h"
 
-void AccumulateCrossProducts(Matrix& m, const LongArray& x) {
-  const long double* xv = x.Data();
-  (void)x[m.Cols];
-  for (long long i = 1; i <= m.Cols; ++i) {
-    const long double xi = xv[i];
-    for (long long j = i; j <= m.Rows; ++j) m.At(j, i) += xi * xv[j];
-  }
-}
-
-void FlushCrossProducts(int nDV, long long nWithinCells, AnovaWork& work) {
-  const long long pending = work.CrossPending;
-  if (pending == 0) return;
-  constexpr long long kBlock = AnovaWork::kCrossBlock;
-  const double* block = work.CrossBlock.Data() + 1;
-  for (int dv = 1; dv <= nDV; ++dv) {
-    Matrix& m = work.CovMatrix[dv];
-    if (m.Rows != nWithinCells || m.Cols != nWithinCells) DynArrayIndexFault(nWithinCells, m.Rows);
-    const double* x = block + (dv - 1) * nWithinCells * kBlock;
-    for (long long i = 1; i <= nWithinCells; ++i) {
-      const double* xi = x + (i - 1) * kBlock;
-      for (long long j = i; j <= nWithinCells; ++j) {
-        const double* xj = x + (j - 1) * kBlock;
-        long double& element = m.Row(j).Data()[i];
-        long double sum = element;
-        for (long long b = 0; b < pending; ++b) sum += static_cast<long double>(xi[b]) * xj[b];
-        element = sum;
-      }
-    }
-  }
-  work.CrossPending = 0;
-}
-
 namespace {
 
 // The cells of every subset's bins (see AnovaWork.h), once.
@@ -81,15 +49,11 @@ void AccumulateSubject(const DesignModel& m, const EngineResults& r, AnovaWork& 
   const long long nSources = r.NSources;
   const long long count = r.NWithinSources;
   const long long nValues = nWithinCells * nDV;
-  constexpr long long kBlock = AnovaWork::kCrossBlock;
 
   // The scratch arrays, sized by the first subject and kept; every index
   // the loops below use, checked here once.
-  if (work.Shifted.Count() < nValues || work.RawOut.Count() < count || work.CrossBlock.Count() < nValues * kBlock) {
-    if (!LongArAlloc(work.Shifted, nValues) || !LongArAlloc(work.RawOut, count) ||
-        !work.CrossBlock.TryAllocate(nValues * kBlock))
-      HaltNoMemory();
-    work.CrossPending = 0;
+  if (work.Shifted.Count() < nValues || work.RawOut.Count() < count) {
+    if (!LongArAlloc(work.Shifted, nValues) || !LongArAlloc(work.RawOut, count)) HaltNoMemory();
   }
   const bool bySubsetTable = count * nWithinCells <= work.SubsetTableLimit;
   if (bySubsetTable && !work.SubsetTableSet) SetSubsetTable(m, r, work);
@@ -114,13 +78,11 @@ void AccumulateSubject(const DesignModel& m, const EngineResults& r, AnovaWork& 
   const long long firstCell = (group - 1) * nWithinCells;
   const bool firstOfGroup = work.SubjectsAdded[group] == 0;
   work.SubjectsAdded[group] = work.SubjectsAdded[group] + 1;
-  double* block = work.CrossBlock.Data() + 1 + work.CrossPending;
   for (int dv = 1; dv <= nDV; ++dv) {
     const StoredReal* x = items.Data() + dv;  // x[w x nDV] for the 0-based within cell w
     const long double shift = work.Shift[dv];
     long double* cellSums = work.CellSums[dv].Data() + firstCell + 1;
     long double* cellDevs = work.CellDevs[dv].Data() + firstCell + 1;
-    double* waiting = block + (dv - 1) * nWithinCells * kBlock;
     long double* ss = work.TermSS[dv].Data() + nSources;
 
     // Cell sums of the scores less the shift (the cell means), and the
@@ -131,12 +93,11 @@ void AccumulateSubject(const DesignModel& m, const EngineResults& r, AnovaWork& 
       total += score;
       cellSums[w] += score - shift;
     }
-    // The deviations NWithinCells x score - total: into the cells'
-    // deviation sums and, waiting, into the cross-products.
+    // The deviations NWithinCells x score - total, into the cells'
+    // deviation sums.
     for (long long w = 0; w < nWithinCells; ++w) {
       const long double dev = cellsCount * static_cast<long double>(x[w * nDV]) - total;
       cellDevs[w] += dev;
-      waiting[w * kBlock] = static_cast<double>(dev);
     }
     // The total against the group's first subject's: subjects within
     // groups and the between sources.
@@ -175,5 +136,5 @@ void AccumulateSubject(const DesignModel& m, const EngineResults& r, AnovaWork& 
       ss[w + 1] += squares / (static_cast<long double>(perBin) * cellsCount * cellsCount);
     }
   }
-  if (++work.CrossPending == kBlock) FlushCrossProducts(nDV, nWithinCells, work);
+  AddToEpsilonSums(work.Epsilon, group, items);
 }

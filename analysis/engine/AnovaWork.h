@@ -1,6 +1,6 @@
 // The engine's work state for one run: the subject buffers, the running
 // sums of the one pass over the data (allocated with the work arrays), the
-// per-DV covariance matrices, the sums of squares of the summary, and the
+// per-DV sums of the epsilons, the sums of squares of the summary, and the
 // scratch arrays that the per-subject steps reuse so that reading a subject
 // allocates nothing.
 #pragma once
@@ -8,9 +8,9 @@
 #include <array>
 
 #include "analysis/design/DesignModel.h"
+#include "analysis/engine/Epsilon.h"
 #include "analysis/engine/Indexing.h"
 #include "analysis/engine/LongArray.h"
-#include "analysis/engine/Matrix.h"
 #include "analysis/engine/SubjectReader.h"
 #include "support/DynArray.h"
 
@@ -67,30 +67,15 @@ struct AnovaWork {
   LongArray GroupTotals;
   IntArray BetweenLevels;
   LongArray BetweenSS;
-  // CovMatrix[dv]: NWithinCells x NWithinCells; the lower triangle adds up
-  // the cross-products of the subjects' deviations NWithinCells x score - t
-  // (their sums are CellDevs), later the covariance matrix. The epsilon's
-  // contrasts are orthogonal to a constant, so taking each subject's mean
-  // from its scores changes no epsilon, and it keeps the products near the
-  // size of the within-subject spread.
-  std::array<Matrix, kMaxDV + 1> CovMatrix;
+  // The running sums of the Greenhouse-Geisser epsilons (see Epsilon.h):
+  // per DV, the centred cross-products of the transformed within cells that
+  // the epsilons read, not the covariance matrix of all within cells.
+  EpsilonSums Epsilon;
 
   // Subjects counted per group of the analysis [1..NGroupCells].
   IntArray GroupCounts;
   // What the scan of the data file passed over.
   DataScan Scan;
-
-  // The cross-products are added a block of subjects at a time: each
-  // subject's deviations wait in CrossBlock ([dv][withinCell]
-  // [subject of the block], 0-based, kCrossBlock subjects) until the block
-  // is full or the summary begins, and then every element of the matrix
-  // takes the block's products in one pass, its running sum held in a
-  // register. The additions are the same, in the same order, as adding each
-  // subject's products at once. The waiting values are doubles, good to
-  // 2^-53 of the deviation (the cross-products serve only the epsilon).
-  static constexpr long long kCrossBlock = 16;
-  DynArray<double> CrossBlock;
-  long long CrossPending = 0;
 
   // Scratch of the per-subject steps and the summary.
   LongArray Shifted;       // [1..NWithinCells x NDV] the subject's deviations NWithinCells x score - t, for SourceRawSS

@@ -1,6 +1,7 @@
-// A small unit of dense real matrices: the per-DV covariance matrices of
-// the within cells and the contrast algebra of the Greenhouse-Geisser
-// epsilon. Each row is its own dynamic array, reached through an array of
+// A small unit of dense real matrices: a covariance matrix of the within
+// cells and the contrast algebra of the Greenhouse-Geisser epsilon in its
+// covariance form (the run itself keeps no matrix of all within cells: see
+// Epsilon.h). Each row is its own dynamic array, reached through an array of
 // rows; element M[i][j] is row i, column j, from 1. The elements are long
 // doubles: the matrices hold running sums (cross-products) and the
 // intermediate values of epsilon, never a result that is printed (see

@@ -12,6 +12,7 @@
 #include "support/Fields.h"
 #include "support/Halts.h"
 #include "support/Stop.h"
+#include "support/SystemMemory.h"
 
 namespace {
 
@@ -83,11 +84,25 @@ void ProcessSubject(const DesignModel& m, EngineResults& r, AnovaWork& work, Tex
   AccumulateSubject(m, r, work, group, *items);
 }
 
+long long RunTableBytes(const DesignModel& m, const EngineResults& r) {
+  constexpr long long kLong = sizeof(long double), kStored = sizeof(StoredReal);
+  const long long perDV = r.NCells * (kLong + kStored) + r.NTerms * (kLong + kStored) + 3 * r.NSources * kStored;
+  return EpsilonSumsBytes(m.FactorLevels, m.NWithin, r.NGroupCells, m.NDV) + m.NDV * perDV;
+}
+
+void CheckMemoryNeed(long long need, long long available) {
+  if (available <= 0 || need <= available) return;
+  constexpr long long kMB = 1024 * 1024;
+  HaltTooBig("tables of the analysis: " + Num((need + kMB - 1) / kMB) + " MB needed, " + Num(available / kMB) +
+             " MB available");
+}
+
 void RunAnova(const DesignModel& m, EngineResults& r, AnovaWork& work, TextReader& data) {
-  for (int dv = 1; dv <= m.NDV; ++dv) {
-    MatAlloc(work.CovMatrix[dv], r.NWithinCells, r.NWithinCells);
-    MatZero(work.CovMatrix[dv]);
-  }
+  // What the tables filled from the data need is known before the first
+  // record is read; a need beyond the machine stops the run now instead of
+  // after hours of paging.
+  CheckMemoryNeed(RunTableBytes(m, r), UsableMemoryBytes());
+  if (!SetUpEpsilonSums(m.FactorLevels, m.NWithin, r.NGroupCells, m.NDV, work.Epsilon)) HaltNoMemory();
   if (!IntArAlloc(work.GroupCounts, r.NGroupCells)) HaltNoMemory();
   work.GroupCounts.Fill(0);
 
@@ -100,7 +115,7 @@ void RunAnova(const DesignModel& m, EngineResults& r, AnovaWork& work, TextReade
   if (Mod1(count, m.NGroups) != m.NGroups) RecordCountStop(count, m.NGroups);
   CheckGroups(r, work);
   Summarize(m, r, work);
-  for (int dv = m.NDV; dv >= 1; --dv) MatFree(work.CovMatrix[dv]);
+  work.Epsilon = EpsilonSums();
 }
 
 void ReportNegativeSS() {
@@ -119,19 +134,9 @@ void ReportNegativeSS() {
 
 void Summarize(const DesignModel& m, EngineResults& r, AnovaWork& work) {
   zarnel::F fdist;
-  const long long n = r.SubjectsInGroup1;
 
-  FlushCrossProducts(m.NDV, r.NWithinCells, work);
+  FlushEpsilonSums(work.Epsilon);
   ComputeCellMeans(m, r, work);
-  // The cross-products are of each subject's deviations from its own mean
-  // (times NWithinCells), so they are centred with the cells' mean
-  // deviations: the matrix differs from the covariance matrix of the scores
-  // only by a constant added along rows and columns, which the epsilon's
-  // contrasts (each orthogonal to a constant) do not see.
-  for (int dv = 1; dv <= m.NDV; ++dv) {
-    CrossProductsToCovariance(work.CovMatrix[dv], r.NGroupCells, n, work.CellDevs[dv]);
-    MatSymmetrify(work.CovMatrix[dv]);
-  }
   ComputeSourceSS(m, r, work);
   ComputeEffectSS(m, r, work);
   ComputeDf(m, r);
@@ -205,7 +210,7 @@ void Summarize(const DesignModel& m, EngineResults& r, AnovaWork& work) {
       if (k < s)
         eps[s] = static_cast<long double>(eps[k]);
       else
-        eps[s] = GGEpsilon(m.FactorLevels, w, m.NWithin, work.CovMatrix[dv]);
+        eps[s] = SourceEpsilonOf(work.Epsilon, dv, k - 1);
       if (eps[s] < 0) {
         ggp[s] = static_cast<long double>(p[s]);
       } else {

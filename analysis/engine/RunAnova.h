@@ -14,6 +14,8 @@
 // second character of the first line that begins with a blank). Needs the
 // design model and the work arrays (SetUpWorkArrays) and fills `r`.
 // Stops the run:
+// - before reading, when the tables it fills from the data need more
+//   memory than the machine has (CheckMemoryNeed);
 // - when the number of records is not a multiple of NGroups: six console
 //   lines ("Oops.  This program is halting ..."), exit code 1;
 // - when the groups of the analysis hold different numbers of subjects, or
@@ -25,12 +27,23 @@
 // sums of squares and epsilons set to 0.1.
 void RunAnova(const DesignModel& m, EngineResults& r, AnovaWork& work, TextReader& data);
 
+// The bytes of the tables that the run fills from the data: the epsilon
+// sums (EpsilonSumsBytes) and, per DV, the cell sums and means and the
+// tables of the terms and sources.
+long long RunTableBytes(const DesignModel& m, const EngineResults& r);
+
+// Nothing when `available` is 0 (unknown) or at least `need`; otherwise
+// stops the run through the size halt, the console showing "HALTING! --
+// Structure too big" and "tables of the analysis: N MB needed, A MB
+// available" (N rounded up, A down), exit code 1.
+void CheckMemoryNeed(long long need, long long available);
+
 // One subject: read its record, find its group (skipped when 0 or less),
 // transform, reshape, transform again and accumulate.
 void ProcessSubject(const DesignModel& m, EngineResults& r, AnovaWork& work, TextReader& data, long long subject);
 
 // The summary after the last subject, from the running sums of `work`:
-// cell means, covariance matrices, sums of squares, degrees of freedom,
+// cell means, sums of squares, degrees of freedom,
 // mean squares (negative sums of squares reported and set to 0), error
 // terms, and for every DV and source the P
 // value of its F ratio and, where it applies, the Greenhouse-Geisser epsilon

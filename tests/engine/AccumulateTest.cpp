@@ -1,8 +1,9 @@
-// The one pass over the subjects: the cross-products added a block of
-// subjects at a time, and the within-subject raw sums of squares by the
-// table of every subset's cells or by SourceRawSS.
+// The one pass over the subjects: the sums of the epsilons, and the
+// within-subject raw sums of squares by the table of every subset's cells
+// or by SourceRawSS.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <random>
 #include <sstream>
@@ -10,11 +11,14 @@
 #include <vector>
 
 #include "analysis/engine/Accumulate.h"
+#include "analysis/engine/Epsilon.h"
+#include "tests/common/TestUtil.h"
 #include "tests/engine/EngineTestUtil.h"
 
 namespace {
 
 using enginetest::AccumulateOnly;
+using enginetest::DirectEpsilon;
 using enginetest::Analysis;
 using enginetest::MakeDesign;
 
@@ -42,44 +46,70 @@ std::string Records(int subjects, bool integers, unsigned seed) {
 
 Analysis MixedDesign() { return Analysis{MakeDesign({3, 2, 2}, 2, 2, 2, 6, 2)}; }
 
-// A block of subjects adds, to every element, the same products in the
-// same order as adding each subject at once: 37 subjects (two full blocks
-// and five waiting for the summary) give the very sums of AccumulateCrossProducts
-// on each subject's deviations (6 x score - the subject's total).
-TEST(Accumulate, CrossProductsByBlocksEqualThoseOfEachSubject) {
-  const int subjects = 37;
-  ASSERT_NE(subjects % AnovaWork::kCrossBlock, 0);
-  const std::string data = Records(subjects, false, 5);
-  Analysis a = MixedDesign();
-  ASSERT_EQ(AccumulateOnly(a, data), subjects);
-  FlushCrossProducts(a.m.NDV, a.r.NWithinCells, a.w);
+// The epsilon sums of the pass (each subject's transformed vector, centred
+// on its group's running mean) against the reference: the pooled
+// within-group covariance matrix of all within cells formed in two passes
+// (group means first, then the centred products) and A x M x A' multiplied
+// out, for every source with more than one degree of freedom, DV and
+// design: 1e-12 relative. The scores lie near 0 and near 1e6 (a level the
+// contrasts remove; the reference centres first, so it loses nothing
+// either).
+TEST(Accumulate, EpsilonSumsGiveTheEpsilonOfThePooledCovariance) {
+  struct Design {
+    std::vector<int> within;
+    int groups;
+  } designs[] = {{{3}, 1}, {{3, 2}, 2}, {{4, 3}, 3}, {{2, 3, 3}, 2}, {{5, 2, 4}, 1}, {{3, 3, 2, 2}, 2}};
+  std::mt19937 gen(29);
+  std::uniform_int_distribution<int> fine(0, 1 << 20);
+  for (const auto& d : designs) {
+    long long cells = 1;
+    for (int l : d.within) cells *= l;
+    const int nDV = 2;
+    const int perGroup = static_cast<int>(cells) + 4;
+    std::vector<int> levels = d.within;
+    if (d.groups > 1) levels.push_back(d.groups);
+    const int nWithin = static_cast<int>(d.within.size());
+    // Subject s (0-based) is in group s mod groups + 1; its score of DV dv
+    // in within cell w is x[s][w][dv], a multiple of 1/1024.
+    std::vector<std::vector<std::array<double, 2>>> x(static_cast<size_t>(perGroup * d.groups),
+                                                      std::vector<std::array<double, 2>>(cells));
+    std::ostringstream data;
+    data << ' ' << d.groups << ' ' << cells << ' ' << nDV << '\n' << std::fixed;
+    data.precision(10);
+    for (auto& subject : x)
+      for (auto& cell : subject) {
+        cell = {fine(gen) / 1024.0, 1e6 + fine(gen) / 1024.0};
+        data << ' ' << cell[0] << ' ' << cell[1] << '\n';
+      }
+    Analysis a{MakeDesign(levels, nWithin, nDV, d.groups, static_cast<int>(cells), nDV)};
+    ASSERT_EQ(AccumulateOnly(a, data.str()), static_cast<long long>(x.size()));
+    FlushEpsilonSums(a.w.Epsilon);
 
-  // The same scores, read back from the text, subject by subject.
-  std::istringstream in(data);
-  std::string header;
-  std::getline(in, header);
-  Matrix expected[3];
-  for (int dv = 1; dv <= 2; ++dv) {
-    MatAlloc(expected[dv], 6, 6);
-    MatZero(expected[dv]);
-  }
-  LongArray x;
-  LongArAlloc(x, 6);
-  for (int s = 0; s < subjects; ++s) {
-    double v[6][2];
-    for (int w = 0; w < 6; ++w) in >> v[w][0] >> v[w][1];
-    for (int dv = 1; dv <= 2; ++dv) {
-      long double total = 0;
-      for (int w = 0; w < 6; ++w) total += StoredReal(v[w][dv - 1]);
-      for (int w = 0; w < 6; ++w)
-        x[w + 1] = static_cast<double>(6 * static_cast<long double>(StoredReal(v[w][dv - 1])) - total);
-      AccumulateCrossProducts(expected[dv], x);
+    for (int dv = 1; dv <= nDV; ++dv) {
+      std::vector<std::vector<long double>> means(d.groups, std::vector<long double>(cells, 0.0L));
+      for (size_t s = 0; s < x.size(); ++s)
+        for (long long w = 0; w < cells; ++w) means[s % d.groups][w] += x[s][w][dv - 1] / perGroup;
+      Matrix m;
+      MatAlloc(m, cells, cells);
+      for (size_t s = 0; s < x.size(); ++s)
+        for (long long i = 0; i < cells; ++i)
+          for (long long j = 0; j < cells; ++j)
+            m.At(i + 1, j + 1) += (x[s][i][dv - 1] - means[s % d.groups][i]) * (x[s][j][dv - 1] - means[s % d.groups][j]);
+      for (unsigned mask = 1; mask < (1u << nWithin); ++mask) {
+        long long k = 1;
+        for (int f = 0; f < nWithin; ++f)
+          if ((mask >> f) & 1) k *= d.within[f] - 1;
+        if (k < 2) continue;
+        const long double want = DirectEpsilon(d.within, mask, m);
+        ASSERT_GT(want, 0.1L);
+        long double got = 0;
+        testutil::CaptureRun([&] { got = SourceEpsilonOf(a.w.Epsilon, dv, mask); });
+        EXPECT_LE(std::fabs(got - want), 1e-12L * want)
+            << ::testing::PrintToString(d.within) << " groups " << d.groups << " DV " << dv << " mask " << mask
+            << ": " << static_cast<double>(got) << " against " << static_cast<double>(want);
+      }
     }
   }
-  for (int dv = 1; dv <= 2; ++dv)
-    for (long long i = 1; i <= 6; ++i)
-      for (long long j = i; j <= 6; ++j)
-        EXPECT_EQ(a.w.CovMatrix[dv].At(j, i), expected[dv].At(j, i)) << "DV " << dv << " [" << j << "][" << i << "]";
 }
 
 // The table of every subset's cells and SourceRawSS's factor-by-factor sums

@@ -1,14 +1,17 @@
 // The real program on small data and design files: the stops of the
 // analysis (the design that does not fit the data, the record count, a
 // group beyond the design, unequal or too small groups, a file ending
-// inside a record, a score outside its transformation's domain) and the
-// warnings that let the run go on.
+// inside a record, a score outside its transformation's domain, tables
+// that need more memory than the machine has) and the warnings that let
+// the run go on.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "analysis/engine/RunAnova.h"
 #include "tests/common/TestUtil.h"
+#include "tests/engine/EngineTestUtil.h"
 
 namespace {
 
@@ -87,6 +90,48 @@ TEST(EndToEnd, StopsAndWarningsOfTheAnalysis) {
       EXPECT_EQ(run.err, "QuorvB: run stopped; the reason is in " + base + ".FER\n") << c.what;
     }
   }
+}
+
+// The memory the tables of a run need is checked before the data are read.
+// The largest design the allocators let through, one within factor of
+// 10,921 levels (with one DV: a subject holds at most 10,921 values), needs
+// some 950 MB, mostly the epsilon sums of the factor (10,920 x 10,921 / 2
+// reals). Run with an address space of 400 MB, the program stops at once
+// with the size halt naming the need, and writes nothing.
+TEST(EndToEnd, MemoryNeedBeyondTheMachineStopsBeforeReading) {
+  struct Case {
+    long long need, available;
+    int code;
+    std::string out;
+  } cases[] = {
+      {5LL << 20, 0, -1, ""},          // the system does not tell: nothing checked
+      {5LL << 20, 5LL << 20, -1, ""},  // exactly what there is
+      {(5LL << 20) + 1, 5LL << 20, 1, "HALTING! -- Structure too big\ntables of the analysis: 6 MB needed, 5 MB available\n"},
+  };
+  for (const auto& c : cases) {
+    const auto got = testutil::CaptureRun([&] { CheckMemoryNeed(c.need, c.available); });
+    EXPECT_EQ(got.code, c.code) << c.need;
+    EXPECT_EQ(got.out, c.out) << c.need;
+  }
+
+  enginetest::Analysis a{enginetest::MakeDesign({10921}, 1, 1, 1, 10921, 1)};
+  SetUpWorkArrays(a.m, a.r, a.w);
+  const long long need = RunTableBytes(a.m, a.r);
+  EXPECT_GE(need, 10920LL * 10921 / 2 * static_cast<long long>(sizeof(long double)));
+  EXPECT_LT(need, 1LL << 30);
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer needs more address space than the limit";
+#endif
+  testutil::TempDir dir;
+  testutil::WriteFile(dir.File("HUGE.LGF"), "D\n0\nByGroup: 0\n1\nAFAC 10921\nDV\nY1\n-\n");
+  testutil::WriteFile(dir.File("HUGE.RPT"), " 1 10921 1\n");
+  const auto run = testutil::Run("/bin/sh", {"-c", "ulimit -v 409600 && exec \"$0\" HUGE", QUORVB_EXE}, dir.Path());
+  EXPECT_EQ(run.exitCode, 1) << run.err;
+  constexpr long long kMB = 1024 * 1024;
+  EXPECT_EQ(run.out, "HALTING! -- Structure too big\ntables of the analysis: " + std::to_string((need + kMB - 1) / kMB) +
+                         " MB needed, 400 MB available\n");
+  EXPECT_FALSE(testutil::Exists(dir.File("HUGE.FPR")));
+  EXPECT_FALSE(testutil::Exists(dir.File("HUGE.FBK")));
 }
 
 }  // namespace

@@ -52,10 +52,7 @@ void Analyse(Analysis& a, const std::string& data) {
 
 long long AccumulateOnly(Analysis& a, const std::string& data) {
   SetUpWorkArrays(a.m, a.r, a.w);
-  for (int dv = 1; dv <= a.m.NDV; ++dv) {
-    MatAlloc(a.w.CovMatrix[dv], a.r.NWithinCells, a.r.NWithinCells);
-    MatZero(a.w.CovMatrix[dv]);
-  }
+  SetUpEpsilonSums(a.m.FactorLevels, a.m.NWithin, a.r.NGroupCells, a.m.NDV, a.w.Epsilon);
   IntArAlloc(a.w.GroupCounts, a.r.NGroupCells);
   a.w.GroupCounts.Fill(0);
   TextReader f = TextReader::FromString(data, "TEST.RPT");
@@ -66,6 +63,46 @@ long long AccumulateOnly(Analysis& a, const std::string& data) {
 }
 
 std::string Fixture(const std::string& relative) { return testutil::ReadFile(testutil::DataPath(relative)); }
+
+long double DirectEpsilon(const std::vector<int>& levels, unsigned mask, const Matrix& m) {
+  long long cells = 1;
+  for (int l : levels) cells *= l;
+  // Rows of A, factor by factor: each factor of the source multiplies every
+  // row by each of its contrasts, repeated over the other factors' levels.
+  std::vector<std::vector<long double>> rows(1, std::vector<long double>(cells, 1.0L));
+  long long blk = 1;
+  for (size_t f = 0; f < levels.size(); ++f) {
+    const long long nLevels = levels[f];
+    if ((mask >> f) & 1) {
+      std::vector<std::vector<long double>> next;
+      for (long long c = 1; c < nLevels; ++c)
+        for (const auto& row : rows) {
+          std::vector<long double> r = row;
+          for (long long p = 0; p < cells; ++p) {
+            const long long level = (p / blk) % nLevels + 1;
+            r[p] *= level <= c ? 1.0L : level == c + 1 ? static_cast<long double>(-c) : 0.0L;
+          }
+          next.push_back(std::move(r));
+        }
+      rows = std::move(next);
+    }
+    blk *= nLevels;
+  }
+  Matrix a, at, t, s;
+  MatAlloc(a, static_cast<long long>(rows.size()), cells);
+  for (size_t i = 0; i < rows.size(); ++i)
+    for (long long j = 0; j < cells; ++j) a.At(static_cast<long long>(i) + 1, j + 1) = rows[i][j];
+  MatNormalizeRows(a);
+  MatTranspose(a, at);
+  MatMul(at, m, t);  // m x A'
+  MatMul(t, a, s);   // A x m x A'
+  long double tr = 0, ss = 0;
+  for (long long i = 1; i <= s.Rows; ++i) {
+    tr += s.At(i, i);
+    for (long long j = 1; j <= s.Cols; ++j) ss += s.At(i, j) * s.At(i, j);
+  }
+  return tr * tr / (static_cast<long double>(s.Rows) * ss);
+}
 
 IntArray Ints(const std::vector<int>& v) {
   IntArray a;

@@ -10,6 +10,7 @@
 #include "analysis/driver/WorkArrays.h"
 #include "analysis/engine/AnovaWork.h"
 #include "analysis/engine/EngineResults.h"
+#include "analysis/engine/Matrix.h"
 
 namespace enginetest {
 
@@ -37,6 +38,14 @@ void Analyse(Analysis& a, const std::string& data);
 // Sets up the work arrays and runs only the reading and accumulation of
 // `data` (no summary), subject by subject, returning the record count.
 long long AccumulateOnly(Analysis& a, const std::string& data);
+
+// The reference form of Box's epsilon for within mask `mask` (bit i for
+// levels[i], levels[0] the fastest factor) of the covariance matrix m: the
+// k orthonormal contrasts A built row by row (a Helmert contrast per factor
+// of the source, a constant for the others, each row normalised), S = A x
+// m x A' multiplied out with the matrix unit, (tr S)^2 / (k tr(S^2)),
+// without the floor at 0.1. Cubic in the cells: for tests.
+long double DirectEpsilon(const std::vector<int>& levels, unsigned mask, const Matrix& m);
 
 // A 1-based integer table holding v.
 IntArray Ints(const std::vector<int>& v);

@@ -1,6 +1,8 @@
 // The matrix unit and the Greenhouse-Geisser epsilon.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
 #include <vector>
 
 #include "analysis/engine/Epsilon.h"
@@ -33,6 +35,7 @@ Matrix Diagonal(const std::vector<long double>& d) {
   return Make(r);
 }
 
+using enginetest::DirectEpsilon;
 using enginetest::Ints;
 
 TEST(Matrix, TransposeMultiplyNormalizeSymmetrify) {
@@ -74,6 +77,15 @@ TEST(Matrix, HaltsWithReason) {
   }
 }
 
+// The epsilon of a covariance matrix by the transformation: M := H M H'
+// once, then the source's diagonal block.
+long double TransformedEpsilon(const std::vector<int>& levels, const std::vector<int>& w, Matrix m) {
+  const IntArray lv = Ints(levels);
+  const int n = static_cast<int>(levels.size());
+  TransformCovariance(lv, n, m);
+  return EpsilonOfTransformed(lv, Ints(w), n, m);
+}
+
 // Epsilon cases with known values. Tolerance 1e-15 for exact values: epsilon
 // is a ratio of sums of a few dozen long doubles (64-bit significands,
 // relative rounding about 5e-20 each, square roots of the contrasts' norms
@@ -92,44 +104,78 @@ TEST(GGEpsilon, KnownValues) {
       {"10 levels, 1 in the last cell only", {10}, {1}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 1}, 1.0 / 9.0, 1e-15},
   };
   for (const auto& c : cases) {
-    Matrix m = Diagonal(c.diagonal);
     long double eps = 0;
-    auto got = testutil::CaptureRun(
-        [&] { eps = GGEpsilon(Ints(c.levels), Ints(c.w), static_cast<int>(c.levels.size()), m); });
+    auto got = testutil::CaptureRun([&] { eps = TransformedEpsilon(c.levels, c.w, Diagonal(c.diagonal)); });
     EXPECT_EQ(got.out, "") << c.what;  // no warning
     EXPECT_NEAR(static_cast<double>(eps), c.expected, c.tolerance) << c.what;
   }
 }
 
 TEST(GGEpsilon, ZeroMatrixWarnsAndGivesOneTenth) {
-  Matrix m = Diagonal({0, 0, 0});
   long double eps = 0;
-  auto got = testutil::CaptureRun([&] { eps = GGEpsilon(Ints({3}), Ints({1}), 1, m); });
+  auto got = testutil::CaptureRun([&] { eps = TransformedEpsilon({3}, {1}, Diagonal({0, 0, 0})); });
   EXPECT_EQ(got.code, -1);
   EXPECT_EQ(got.out, "WARNING: GGEpsilon too small: set to .1.\n");
   EXPECT_EQ(eps, 0.1L);
 }
 
-TEST(CrossProducts, PooledCovarianceOverAllSubjects) {
-  // Two groups of two subjects, two within cells. Group 1: (1, 2), (3, 6);
-  // group 2: (0, 0), (2, 2). Cell means (2, 4) and (1, 1). The engine adds
-  // up the scores less a constant; the covariances are the same for any
-  // constant, here exactly (every value is a small binary fraction).
-  const std::vector<std::vector<long double>> subjects = {{1, 2}, {3, 6}, {0, 0}, {2, 2}};
-  const long double cellMeans[] = {2, 4, 1, 1};
-  for (const long double shift : {0.0L, 1000.5L, -3.25L}) {
-    Matrix m = Make({{0, 0}, {0, 0}});
-    for (const auto& x : subjects)
-      for (int i = 0; i < 2; ++i)
-        for (int j = i; j < 2; ++j) m.At(j + 1, i + 1) += (x[i] - shift) * (x[j] - shift);
-    LongArray means;
-    LongArAlloc(means, 4);
-    for (int c = 1; c <= 4; ++c) means[c] = cellMeans[c - 1] - shift;
-    CrossProductsToCovariance(m, 2, 2, means);
-    MatSymmetrify(m);
-    // Deviations: (-1,-2), (1,2), (-1,-1), (1,1): sums 4, 6, 10; over n x g = 4.
-    EXPECT_EQ(Values(m), (Rows{{1, 1.5}, {1.5, 2.5}})) << static_cast<double>(shift);
+// The transformation against A x M x A' multiplied out, for every source of
+// designs of one to four within factors of 2 to 5 levels (fixed ones and
+// random ones of up to 150 cells), on random covariance matrices B B' (B
+// with normal entries, plus a common part 1000 in every element, which
+// every contrast removes): 1e-12 relative. Both forms work in long double;
+// each element of S is a sum of cells^2 products, so they differ by some
+// 1e-17 of epsilon.
+TEST(GGEpsilon, TransformationEqualsDirectProductOnRandomCovariances) {
+  std::mt19937_64 gen(17);
+  std::normal_distribution<double> normal;
+  std::vector<std::vector<int>> designs = {{2},       {3},          {5},          {2, 3},      {5, 4},
+                                           {3, 3, 2}, {2, 5, 3},    {2, 2, 2, 2}, {3, 2, 4, 2}, {5, 2, 2, 3},
+                                           {4, 5, 3, 2}};
+  std::uniform_int_distribution<int> nFactors(1, 4), nLevels(2, 5);
+  while (designs.size() < 25) {
+    std::vector<int> d(static_cast<size_t>(nFactors(gen)));
+    long long cells = 1;
+    for (int& l : d) cells *= (l = nLevels(gen));
+    if (cells <= 150) designs.push_back(d);
   }
+  int compared = 0;
+  for (const auto& levels : designs) {
+    long long cells = 1;
+    for (int l : levels) cells *= l;
+    std::vector<std::vector<long double>> b(cells, std::vector<long double>(cells));
+    for (auto& row : b)
+      for (auto& v : row) v = normal(gen);
+    Matrix m;
+    MatAlloc(m, cells, cells);
+    for (long long i = 0; i < cells; ++i)
+      for (long long j = 0; j < cells; ++j) {
+        long double sum = 1000.0L;
+        for (long long t = 0; t < cells; ++t) sum += b[i][t] * b[j][t];
+        m.At(i + 1, j + 1) = sum;
+      }
+    const IntArray lv = Ints(levels);
+    const int n = static_cast<int>(levels.size());
+    Matrix t;
+    MatAlloc(t, cells, cells);
+    for (long long i = 1; i <= cells; ++i)
+      for (long long j = 1; j <= cells; ++j) t.At(i, j) = m.At(i, j);
+    TransformCovariance(lv, n, t);
+    for (unsigned mask = 1; mask < (1u << n); ++mask) {
+      std::vector<int> w(levels.size());
+      for (size_t f = 0; f < w.size(); ++f) w[f] = (mask >> f) & 1;
+      long double got = 0;
+      auto run = testutil::CaptureRun([&] { got = EpsilonOfTransformed(lv, Ints(w), n, t); });
+      const long double want = DirectEpsilon(levels, mask, m);
+      ASSERT_GT(want, 0.1L);  // no floor: the values themselves are compared
+      EXPECT_EQ(run.out, "");
+      EXPECT_LE(std::fabs(got - want), 1e-12L * want)
+          << "levels " << ::testing::PrintToString(levels) << " mask " << mask << ": " << static_cast<double>(got)
+          << " against " << static_cast<double>(want);
+      ++compared;
+    }
+  }
+  EXPECT_GE(compared, 100);
 }
 
 }  // namespace

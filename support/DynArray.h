@@ -5,7 +5,7 @@
 // history: N + 1 elements of the type's size must fit into 65535 bytes. A
 // count above the limit (or a negative count) stops the run through
 // HaltTooBig with the allocator's name, whatever memory there is. Otherwise
-// the allocator asks TryGetMem for the block and returns false when the
+// the allocator asks the system for the block and returns false when the
 // system refuses it; the caller then stops through HaltNoMemory (or, in the
 // collator, HaltWithReason). Counts are taken as 64-bit values so that a
 // product of design sizes never wraps before it is checked.
@@ -108,6 +108,3 @@ inline std::string Str80(std::string s) {
   return s;
 }
 
-// The raw allocation: `size` bytes, or false (and nothing allocated) when
-// the system refuses them.
-bool TryGetMem(std::unique_ptr<unsigned char[]>& p, long long size);

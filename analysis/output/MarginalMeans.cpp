@@ -4,6 +4,7 @@
 
 MarginalMeans::MarginalMeans(const DesignModel& m, const EngineResults& r) : m_(m), r_(r) {
   const long long cells = r.NCells;
+  // The means take as many bytes as the sums, within RealArAlloc's limit.
   if (!IntArAlloc(offsets_, cells) || !IntArAlloc(bases_, cells) || !RealArAlloc(sums_, cells) ||
       !means_.TryAllocate(cells))
     HaltNoMemory();
@@ -58,7 +59,7 @@ void MarginalMeans::Compute(long long s, int d) {
   const long long n = nBlocks_;
   const bool powerOfTwo = (n & (n - 1)) == 0;
   const long double reciprocal = 1.0L / static_cast<long double>(n);
-  double* means = means_.Data();
+  double* means = means_.Data() + 1;
   for (long long j = 0; j < nMeans_; ++j) {
     const long double sum = sums[j];
     means[j] = StoredReal(powerOfTwo ? sum * reciprocal : sum / static_cast<long double>(n)).Raw();

@@ -39,7 +39,7 @@ class MarginalMeans {
 
   // The means Compute formed, [0..Count()-1], each the value of a stored
   // real held in a double (the form the field writer takes).
-  const double* Values() const { return means_.Data(); }
+  const double* Values() const { return means_.Data() + 1; }
 
  private:
   // Lays out source s in offsets_ and bases_, and counts its means and
@@ -51,7 +51,7 @@ class MarginalMeans {
   IntArray offsets_;   // [1..nMeans_]
   IntArray bases_;     // [1..nBlocks_]
   RealArray sums_;     // [1..nMeans_]
-  DynArray<double> means_;  // [0..nMeans_-1]
+  DynArray<double> means_;  // [1..nMeans_], sized as sums_
   long long laid_ = 0;  // the source offsets_ and bases_ describe (0: none)
   long long nMeans_ = 0;
   long long nBlocks_ = 0;

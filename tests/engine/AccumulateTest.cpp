@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "analysis/engine/Accumulate.h"
-#include "tests/engine/EngineTestUtil.h"
+#include "tests/common/EngineTestUtil.h"
 
 namespace {
 

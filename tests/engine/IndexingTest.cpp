@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "analysis/engine/Indexing.h"
-#include "tests/engine/EngineTestUtil.h"
+#include "tests/common/EngineTestUtil.h"
 
 namespace {
 

@@ -134,7 +134,7 @@ TEST(ReferenceCheck, AgreesWithThePublishedExperiments) {
 }
 
 TEST(ReferenceCheck, FTailMatchesHighPrecisionTable) {
-  std::istringstream in(testutil::ReadFile(testutil::DataPath("validation/f_upper_tail.csv")));
+  std::istringstream in(testutil::ReadFile(testutil::DataPath("probability/f_upper_tail.csv")));
   std::string line;
   int rows = 0;
   while (std::getline(in, line)) {

@@ -40,6 +40,19 @@ ReferenceExperiment ReadReferenceExperiment(const std::string& name) {
       for (std::string a; in >> a;) e.args.push_back(a);
     } else if (key == "counts") {
       for (long long c; in >> c;) e.counts.push_back(c);
+    } else if (key == "levels") {
+      for (int l; in >> l;) e.levels.push_back(l);
+    } else if (key == "value") {
+      ReferenceValue v;
+      in >> v.subject >> v.dv;
+      std::vector<double> rest = Numbers(in);  // the levels, then the value
+      if (rest.size() != e.levels.size() + 1) {
+        ADD_FAILURE() << name << ": a value line needs a level for each factor and the value: " << line;
+        continue;
+      }
+      for (size_t k = 0; k + 1 < rest.size(); ++k) v.levels.push_back(static_cast<int>(rest[k]));
+      v.value = rest.back();
+      e.values.push_back(v);
     } else if (key == "dv") {
       ReferenceDV d;
       int number = 0;

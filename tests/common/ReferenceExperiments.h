@@ -21,6 +21,14 @@ struct ReferenceDV {
   std::vector<ReferenceSource> sources;  // [0] is source 1, the grand mean
 };
 
+// One analysed value: the data as the validation's reference computation
+// takes it (after the design's transformation).
+struct ReferenceValue {
+  int subject = 0, dv = 0;
+  std::vector<int> levels;  // the level of each factor, factor 1 first
+  double value = 0;
+};
+
 struct ReferenceExperiment {
   std::string name;               // PUBMIX, ...
   std::string folder;             // the folder holding NAME.RPT and NAME.LGF, ending in '/'
@@ -28,7 +36,9 @@ struct ReferenceExperiment {
   // NTerms NWithinSources NSources NCells NWithinCells n NDV NFactors NWithin
   // (the order of the counts line of the .FBK file)
   std::vector<long long> counts;
+  std::vector<int> levels;  // of each factor, factor 1 first; the first NWithin are within factors
   std::vector<ReferenceDV> dvs;
+  std::vector<ReferenceValue> values;
 };
 
 // The names of the reference experiments.

@@ -3,9 +3,12 @@
 // a value writes it:
 //
 // Fixed field (AppendFixed; AppendFixedSeries for a line of means)
-// - AppendFixedDouble: a double whose product with 10^decimals is exact in a
-//   double and below 2^52 (a stored real with up to 5 decimals, a double of
-//   few significant bits with more): one comparison rounds it;
+// - AppendFixedDouble (one field) and AppendFixedSeriesD (a line of means,
+//   fields that fit their width): a double whose product with 10^decimals is
+//   exact in a double and below 2^52 (a stored real with up to 5 decimals, a
+//   double of few significant bits with more): one comparison rounds it. The
+//   two are kept apart: one field written as a series of one measured 1.1 to
+//   1.8 times slower (bench/kernels, BM_AppendFixed);
 // - AppendFixedExact: up to 19 decimals, the value times 10^decimals formed
 //   exactly in 128-bit integers;
 // - FixedDigitsPrinted: every other finite value, from the C library's exact

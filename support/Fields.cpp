@@ -579,13 +579,3 @@ std::string FormatFloat(long double value) {
   AppendFloat(s, value);
   return s;
 }
-std::string FormatText(std::string_view text, int width) {
-  std::string s;
-  AppendText(s, text, width);
-  return s;
-}
-std::string FormatChar(char c, int width) {
-  std::string s;
-  AppendChar(s, c, width);
-  return s;
-}

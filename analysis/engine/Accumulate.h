@@ -29,4 +29,7 @@ void AccumulateSubject(const DesignModel& m, const EngineResults& r, AnovaWork& 
 void FlushCrossProducts(int nDV, long long nWithinCells, AnovaWork& work);
 
 // m[j][i] += x[i] x x[j] for column i = 1..Cols and row j = i..Rows.
+// Reference form; the run uses AccumulateSubject and FlushCrossProducts,
+// which add the same products in the same order, a block of subjects at a
+// time.
 void AccumulateCrossProducts(Matrix& m, const LongArray& x);

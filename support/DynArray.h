@@ -65,9 +65,10 @@ class DynArray {
   long long n_ = -1;
 };
 
-// Element types of the families (pointer arrays hold any DynArray). Integers are kept as 32-bit values (a
-// table of 16-bit integers from the files never wraps in computation); the
-// limits are those of the 16-bit family.
+// Element types of the families (pointer arrays hold any DynArray).
+// Integers are kept as 32-bit values (a table of 16-bit integers from the
+// files never wraps in computation); the limits are those of the 16-bit
+// family.
 using IntArray = DynArray<int32_t>;
 using RealArray = DynArray<StoredReal>;
 using Str80Array = DynArray<std::string>;  // each element at most 80 characters

@@ -15,6 +15,9 @@
 // that the independent additions of one block overlap in the processor and
 // each sum still sees its cells in increasing cell number.
 //
+// Source: the definition of a marginal mean in analysis/engine/Indexing.h
+// (MarginalMean, cell by cell), reordered only across independent sums.
+//
 // Accuracy: exact to the stored format's rounding at each step, by design;
 // no other order of additions gives the same bits.
 #pragma once

@@ -21,7 +21,6 @@
 #include "analysis/engine/EngineResults.h"
 #include "analysis/engine/Epsilon.h"
 #include "analysis/engine/SumsOfSquares.h"
-#include "analysis/output/SumKernels.h"
 #include "probability/BetaF.h"
 #include "probability/SpecialFunctions.h"
 #include "support/Fields.h"
@@ -417,48 +416,5 @@ void BM_ComputeEffectSS(benchmark::State& state) {
 BENCHMARK(BM_ComputeEffectSS)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-// --- means-table sums --------------------------------------------------------
-
-// The running sums of the means tables of 12 two-level factors, one DV:
-// for each of the 4,096 sources, the second half of its blocks added to its
-// sums (the first half comes from its parent source), 8.4 million stored-real
-// additions in all. Arg: the kernel (0 scalar, 1 pairs, 2 quads, 3 octets).
-void BM_MeansSums(benchmark::State& state) {
-  const SumKernel kernels[] = {SumKernel::Scalar, SumKernel::Pairs, SumKernel::Quads, SumKernel::Octets};
-  const SumKernel kernel = kernels[state.range(0)];
-  if (!SumKernelAvailable(kernel)) {
-    state.SkipWithError("kernel not available on this processor");
-    return;
-  }
-  constexpr int kFactors = 12;
-  constexpr int kCells = 1 << kFactors;
-  // cell means of a few hundred, all 40 bits in use
-  std::vector<StoredReal> cells;
-  for (uint64_t c = 0; c < kCells; ++c) cells.push_back(StoredReal(static_cast<long double>(c * 2654435761u % 100000) / 210.0L));
-  // each source's layout: offsets of its means, bases of its blocks
-  std::vector<std::vector<int32_t>> offsets(kCells), bases(kCells);
-  for (int s = 0; s < kCells; ++s)
-    for (int c = 0; c < kCells; ++c) {
-      if ((c & ~s) == 0) offsets[static_cast<size_t>(s)].push_back(c);
-      if ((c & s) == 0) bases[static_cast<size_t>(s)].push_back(c);
-    }
-  std::vector<StoredReal> sums(kCells);
-  long long additions = 0;
-  for (auto _ : state) {
-    std::fill(sums.begin(), sums.end(), StoredReal());
-    for (size_t s = 0; s < kCells; ++s) {
-      const auto& o = offsets[s];
-      const auto& b = bases[s];
-      const long long from = static_cast<long long>(b.size() / 2);
-      AddCellsToSums(cells.data(), o.data(), static_cast<long long>(o.size()), b.data(), from,
-                     static_cast<long long>(b.size()), sums.data(), kernel);
-      additions += static_cast<long long>(o.size()) * (static_cast<long long>(b.size()) - from);
-    }
-    benchmark::DoNotOptimize(sums.data());
-  }
-  state.SetItemsProcessed(additions);
-}
-BENCHMARK(BM_MeansSums)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

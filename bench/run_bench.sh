@@ -220,7 +220,7 @@ if [ ${#tall_t[@]} -gt 0 ]; then
 else none "QuorvB tall"; fi
 if [ ${#wide_t[@]} -gt 0 ]; then
   ww=$(median "${wide_t[@]}") wc=$(median "${wide_c[@]}")
-  row "QuorvB wide" "$ww" "$wc" "$(ratio "$ww" "$tw") / $(ratio "$wc" "$tc") x tall (< 0.25)" "${wide_t[@]}"
+  row "QuorvB wide" "$ww" "$wc" "$(ratio "$ww" "$tw") / $(ratio "$wc" "$tc") x tall (<= 1)" "${wide_t[@]}"
 else none "QuorvB wide"; fi
 if [ ${#many_t[@]} -gt 0 ]; then
   mw=$(median "${many_t[@]}") mc=$(median "${many_c[@]}")

@@ -27,11 +27,5 @@ bool Alloc(DynArray<T>& a, long long n, long long max, const char* name) {
 
 bool IntArAlloc(IntArray& a, long long n) { return Alloc(a, n, kIntArMax, "IntArAlloc"); }
 bool RealArAlloc(RealArray& a, long long n) { return Alloc(a, n, kRealArMax, "RealArAlloc"); }
-bool BoolArAlloc(BoolArray& a, long long n) { return Alloc(a, n, kBoolArMax, "BoolArAlloc"); }
 bool Str80ArAlloc(Str80Array& a, long long n) { return Alloc(a, n, kStr80ArMax, "Str80ArAlloc"); }
 
-bool TryGetMem(std::unique_ptr<unsigned char[]>& p, long long size) {
-  if (size < 0) return false;
-  p.reset(new (std::nothrow) unsigned char[static_cast<size_t>(size)]);
-  return p != nullptr;
-}

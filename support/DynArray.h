@@ -1,11 +1,11 @@
 // Dynamic arrays: every table whose size depends on the input lives in one
 // of these, used from index 1 to N (element 0 exists and is never used).
 //
-// The five allocators keep the size limits of the programs' files and
+// The four allocators keep the size limits of the programs' files and
 // history: N + 1 elements of the type's size must fit into 65535 bytes. A
 // count above the limit (or a negative count) stops the run through
 // HaltTooBig with the allocator's name, whatever memory there is. Otherwise
-// the allocator asks TryGetMem for the block and returns false when the
+// the allocator asks the system for the block and returns false when the
 // system refuses it; the caller then stops through HaltNoMemory (or, in the
 // collator, HaltWithReason). Counts are taken as 64-bit values so that a
 // product of design sizes never wraps before it is checked.
@@ -65,17 +65,16 @@ class DynArray {
   long long n_ = -1;
 };
 
-// Element types of the five families. Integers are kept as 32-bit values (a
-// table of 16-bit integers from the files never wraps in computation); the
-// limits are those of the 16-bit family.
+// Element types of the families (pointer arrays hold any DynArray).
+// Integers are kept as 32-bit values (a table of 16-bit integers from the
+// files never wraps in computation); the limits are those of the 16-bit
+// family.
 using IntArray = DynArray<int32_t>;
 using RealArray = DynArray<StoredReal>;
-using BoolArray = DynArray<bool>;
 using Str80Array = DynArray<std::string>;  // each element at most 80 characters
 
 // The largest N of each allocator.
 inline constexpr long long kPtrArMax = 16382;
-inline constexpr long long kBoolArMax = 65534;
 inline constexpr long long kStr80ArMax = 808;
 inline constexpr long long kIntArMax = 32766;
 inline constexpr long long kRealArMax = 10921;
@@ -84,7 +83,6 @@ inline constexpr long long kRealArMax = 10921;
 
 bool IntArAlloc(IntArray& a, long long n);
 bool RealArAlloc(RealArray& a, long long n);
-bool BoolArAlloc(BoolArray& a, long long n);
 bool Str80ArAlloc(Str80Array& a, long long n);
 // Pointer arrays hold other dynamic arrays (or any per-slot table).
 template <class T>
@@ -93,10 +91,6 @@ bool PtrArAlloc(DynArray<T>& a, long long n) {
   return a.TryAllocate(n);
 }
 
-inline void IntArFree(IntArray& a, long long) { a.Free(); }
-inline void RealArFree(RealArray& a, long long) { a.Free(); }
-inline void BoolArFree(BoolArray& a, long long) { a.Free(); }
-inline void Str80ArFree(Str80Array& a, long long) { a.Free(); }
 template <class T>
 void PtrArFree(DynArray<T>& a, long long) {
   a.Free();
@@ -108,6 +102,3 @@ inline std::string Str80(std::string s) {
   return s;
 }
 
-// The raw allocation: `size` bytes, or false (and nothing allocated) when
-// the system refuses them.
-bool TryGetMem(std::unique_ptr<unsigned char[]>& p, long long size);

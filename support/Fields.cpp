@@ -1,3 +1,28 @@
+// The number fields. Each field has one rule (Fields.h: halves away from
+// zero on the exact binary value) carried out in tiers; the first that takes
+// a value writes it:
+//
+// Fixed field (AppendFixed; AppendFixedSeries for a line of means)
+// - AppendFixedDouble (one field) and AppendFixedSeriesD (a line of means,
+//   fields that fit their width): a double whose product with 10^decimals is
+//   exact in a double and below 2^52 (a stored real with up to 5 decimals, a
+//   double of few significant bits with more): one comparison rounds it. The
+//   two are kept apart: one field written as a series of one measured 1.1 to
+//   1.8 times slower (bench/kernels, BM_AppendFixed);
+// - AppendFixedExact: up to 19 decimals, the value times 10^decimals formed
+//   exactly in 128-bit integers;
+// - FixedDigitsPrinted: every other finite value, from the C library's exact
+//   decimal expansion printed far past the rounding digit.
+// Floating field (AppendFloat)
+// - FloatDigitsExact: magnitudes from 10^-13 to below 10^15, in 128 bits;
+// - FloatDigitsPrinted: every other finite value, from the exact expansion.
+//
+// The oracle of every tier is the exact decimal expansion (snprintf with
+// hundreds of digits, rounded by hand) in tests/support/FieldsTest.cpp:
+// Fields.FixedFieldAgreesWithTheExactExpansion and
+// Fields.FloatingFieldAgreesWithTheExactExpansion draw values for each tier
+// and its edges; Fields.AFixedSeriesIsItsFieldsOneAfterAnother holds the
+// series to AppendFixed field by field.
 #include "support/Fields.h"
 
 #include <algorithm>
@@ -452,6 +477,7 @@ void AppendInt(std::string& out, long long value, int width) {
   AppendField(out, p, static_cast<size_t>(end - p), width);
 }
 
+// The tiers in order (see the top of the file); NaN and infinities as text.
 void AppendFixed(std::string& out, long double value, int width, int decimals) {
   if (decimals < 0) decimals = 0;
   if (AppendFixedDouble(out, value, width, decimals)) return;  // NaN and infinities fail it
@@ -475,6 +501,8 @@ void AppendFixed(std::string& out, long double value, int width, int decimals) {
   AppendField(out, field.data(), field.size(), width);
 }
 
+// The double tier for as long a run of values as it takes, each value it
+// stops at by AppendFixed, then on.
 void AppendFixedSeries(std::string& out, const double* values, size_t count, int lead, int width, int decimals) {
   if (decimals < 0) decimals = 0;
   if (width < 0) width = 0;
@@ -494,6 +522,7 @@ void AppendFixedSeries(std::string& out, const double* values, size_t count, int
   }
 }
 
+// The 128-bit tier, else the printed expansion; NaN and infinities as text.
 void AppendFloat(std::string& out, long double value) {
   if (std::isnan(value) || std::isinf(value)) {
     const char* t = std::isnan(value) ? "NAN" : (value < 0 ? "-INF" : "INF");
@@ -548,15 +577,5 @@ std::string FormatFixed(long double value, int width, int decimals) {
 std::string FormatFloat(long double value) {
   std::string s;
   AppendFloat(s, value);
-  return s;
-}
-std::string FormatText(std::string_view text, int width) {
-  std::string s;
-  AppendText(s, text, width);
-  return s;
-}
-std::string FormatChar(char c, int width) {
-  std::string s;
-  AppendChar(s, c, width);
   return s;
 }

@@ -21,11 +21,6 @@ std::string FormatFixed(long double value, int width, int decimals);
 // Floating, 23 characters: a blank or "-", one digit, ".", 14 digits, "E",
 // the exponent's sign and 4 exponent digits, e.g. " 1.23450000000000E+0003".
 std::string FormatFloat(long double value);
-// Text right-aligned in `width` columns.
-std::string FormatText(std::string_view text, int width);
-// Character: width - 1 blanks and the character (the character alone for a
-// width of 1 or less).
-std::string FormatChar(char c, int width);
 
 // Appending forms, for writers that build a line in a buffer.
 void AppendInt(std::string& out, long long value, int width);
@@ -35,5 +30,8 @@ void AppendFixed(std::string& out, long double value, int width, int decimals);
 // means tables' lines).
 void AppendFixedSeries(std::string& out, const double* values, size_t count, int lead, int width, int decimals);
 void AppendFloat(std::string& out, long double value);
+// Text right-aligned in `width` columns.
 void AppendText(std::string& out, std::string_view text, int width);
+// Character: width - 1 blanks and the character (the character alone for a
+// width of 1 or less).
 void AppendChar(std::string& out, char c, int width);

@@ -1,7 +1,6 @@
 #include "support/FileNames.h"
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -81,16 +80,6 @@ std::string SystemPath(const std::string& name) {
   for (char& c : s)
     if (c == '\\') c = '/';
   return s;
-}
-
-bool FileExists(const std::string& name) {
-  std::string path = SystemPath(name);
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  ::close(fd);
-  return true;
 }
 
 bool IsRegularFile(const std::string& path) {

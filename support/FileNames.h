@@ -23,9 +23,6 @@ std::string WithoutExtension(const std::string& name);
 // The name as the system sees it: every "\" becomes "/".
 std::string SystemPath(const std::string& name);
 
-// True when the file can be opened for reading (a directory cannot).
-bool FileExists(const std::string& name);
-
 // The path under which to open an input typed as `name`: the name itself
 // when it exists; else each folder of its path and then its name part is
 // taken as typed when it is there, else as the one entry of the folder

@@ -1,3 +1,24 @@
+// The text reader and its number conversion. One rule, a number is read as
+// the C library's strtold reads it (correctly rounded to the long double),
+// within the reader's syntax, is carried out in three tiers; the first that
+// takes a token decides it:
+//
+// - ScanReal, eight characters at a time: up to 7 digits, a point and 1 to
+//   7 digits, no exponent, with 17 characters readable ahead (the usual
+//   scores of a data file);
+// - ScanReal, digit by digit: up to 19 significant digits and a value
+//   m * 10^q with |q| <= 27;
+// - ConvertBySystem (strtold itself): every other well-formed token.
+//
+// Each tier is proven against strtold as the oracle in
+// tests/support/TextReaderTest.cpp: ParseReal.AgreesWithTheLibraryOnCraftedTokens
+// (tokens made for each tier and their edges), ParseReal.AgreesWithThe-
+// LibraryOnRandomTokens and ParseReal.ReaderAgreesWithTheLibraryOnRandomText
+// (the reader over random text). Where the token stands is
+// a second choice: TextReader::ReadReal converts it straight from the buffer
+// when it ends there, and otherwise takes the whole token first (across a
+// chunk's edge) and converts it with ParseReal (TextReader.FileReadAcross-
+// BufferBoundaries, NumbersAndLineEndsAtTheBufferEdge).
 #include "support/TextReader.h"
 
 #include <fcntl.h>
@@ -98,18 +119,6 @@ long double ConvertBySystem(std::string_view t) {
   return std::strtold(s, nullptr);
 }
 
-// Reads a number of the reader's real syntax at the start of [p, end):
-//   [sign] (digits [. digits] | . digits) [(E|e) [sign] digits]
-// and returns the position after it, or nullptr when the characters there
-// do not begin such a number (also for a magnitude above the stored range).
-// Whether the number ends there is the caller's question.
-//
-// The significant digits are gathered into a 64-bit integer m (at most 19
-// digits, so m < 10^19 < 2^64) with a decimal exponent q, so that the value
-// is m * 10^q. When |q| <= 27 both m and 10^|q| are exact long doubles, and
-// one multiplication or division of exact operands is correctly rounded: it
-// gives the very value of the C library's conversion. Everything else (a
-// nonzero digit beyond the 19th, a larger exponent) goes to that conversion.
 // Eight characters as one little-endian word, each less the code of "0":
 // a digit's byte then holds its value 0..9.
 uint64_t Load8Digits(const char* p) {
@@ -137,6 +146,18 @@ uint64_t DigitsValue(uint64_t x, int n) {
 
 constexpr uint64_t kSmallPow10[8] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
 
+// Reads a number of the reader's real syntax at the start of [p, end):
+//   [sign] (digits [. digits] | . digits) [(E|e) [sign] digits]
+// and returns the position after it, or nullptr when the characters there
+// do not begin such a number (also for a magnitude above the stored range).
+// Whether the number ends there is the caller's question.
+//
+// The significant digits are gathered into a 64-bit integer m (at most 19
+// digits, so m < 10^19 < 2^64) with a decimal exponent q, so that the value
+// is m * 10^q. When |q| <= 27 both m and 10^|q| are exact long doubles, and
+// one multiplication or division of exact operands is correctly rounded: it
+// gives the very value of the C library's conversion. Everything else (a
+// nonzero digit beyond the 19th, a larger exponent) goes to that conversion.
 const char* ScanReal(const char* p, const char* const end, long double& value) {
   bool neg = false;
   if (p < end && (*p == '+' || *p == '-')) {

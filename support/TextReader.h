@@ -115,8 +115,15 @@ class TextReader {
   std::string token_;
 };
 
-// Parses a whole token as a number of the reader's syntax; false when it is
-// not one (also for a real above the stored range).
+// Each parses a whole token as a number of the reader's syntax and returns
+// false, leaving `value` as it was, when the token is not one.
+//
+// A decimal integer with an optional sign, or "$" and hexadecimal digits,
+// within -32768..32767.
 bool ParseInt16(std::string_view text, int& value);
+// The same within -2147483648..2147483647.
 bool ParseLong(std::string_view text, long& value);
+// [sign] (digits [. digits] | . digits) [(E|e) [sign] digits], rounded as
+// strtold rounds it; a magnitude below the stored range reads as zero, one
+// that would round to 2^127 or more in the stored format is no number.
 bool ParseReal(std::string_view text, long double& value);

@@ -39,10 +39,6 @@ inline constexpr std::array<const char*, 10> kTransformationNames = {
     "NONE",    "LNX",        "LNSQRX",     "SQRTX",    "INVERSE",
     "RTOZ",    "ARCSIN(PC)", "SQRT(X+.5)", "LN(X+1)",  "1DIV(X+1)"};
 
-// True when the code names one of the ten transformations (0..9); any other
-// code adds itself to the value.
-inline bool IsNamedTransformation(int code) { return code >= 0 && code <= 9; }
-
 // The kind of a translation record (its element 1).
 enum CodeKind : int {
   kCodeList = 1,  // element 2..size+1: the code of each level of the dimension

@@ -61,29 +61,6 @@ void SumCells(int i, int n, IntArray& cur, const IntArray& which, const IntArray
   }
 }
 
-// The recursion of MarginalSS over the running positions (position 1
-// fastest); averaged positions stay 0 for MarginalMean.
-void SumSquares(int i, int n, IntArray& cur, const IntArray& spec, const IntArray& sizes, const RealArray& data,
-                StoredReal& sum) {
-  if (i == 0) {
-    const long double m = MarginalMean(n, cur, sizes, data);
-    sum += m * m;
-    return;
-  }
-  if (spec[i] == 0) {
-    cur[i] = 0;
-    SumSquares(i - 1, n, cur, spec, sizes, data, sum);
-  } else if (spec[i] > 0) {
-    for (int lv = 1; lv <= sizes[i]; ++lv) {
-      cur[i] = lv;
-      SumSquares(i - 1, n, cur, spec, sizes, data, sum);
-    }
-  } else {
-    cur[i] = -spec[i];
-    SumSquares(i - 1, n, cur, spec, sizes, data, sum);
-  }
-}
-
 }  // namespace
 
 long double MarginalMean(int n, const IntArray& which, const IntArray& sizes, const RealArray& data) {
@@ -107,18 +84,6 @@ long long VectorToSource(int n, const IntArray& vec) {
   for (int i = 1; i <= n; ++i)
     if (vec[i] > 0) s += 1LL << (i - 1);
   return s;
-}
-
-long double MarginalSS(int n, const IntArray& spec, const IntArray& sizes, const RealArray& data) {
-  long long count = 1;
-  for (int i = 1; i <= n; ++i)
-    if (spec[i] == 0) count *= sizes[i];
-  IntArray cur;
-  if (!IntArAlloc(cur, n)) HaltNoMemory();
-  for (int i = 1; i <= n; ++i) cur[i] = spec[i];
-  StoredReal sum;
-  SumSquares(n, n, cur, spec, sizes, data, sum);
-  return StoredReal(sum * static_cast<long double>(count));
 }
 
 namespace {

@@ -45,17 +45,11 @@ long long VectorToSource(int n, const IntArray& vec);
 // True when every bit of mask a is also set in mask b (true for a = 0).
 inline bool IsSubset(long long a, long long b) { return (a & ~b) == 0; }
 
-// spec[i] = 0: average over position i; > 0: run over all its levels; < 0:
-// hold it at level -spec[i]. Returns (number of averaged cells) x the sum,
-// over the running combinations (position 1 fastest), of the squared
-// marginal mean: the uncorrected sum of squares of the marginal means of
-// the running positions, counted once per cell.
-long double MarginalSS(int n, const IntArray& spec, const IntArray& sizes, const RealArray& data);
 
 // For j = 1..count: out[j] := the raw sum of squares of the subset j - 1 of
-// nBits factors (what MarginalSS gives with those factors running and the
-// others averaged: the number of averaged cells times the sum of the
-// squared marginal means) within the slice of `data` whose first dimension
+// nBits factors (with those factors running and the others averaged: the
+// number of averaged cells times the sum of the squared marginal means)
+// within the slice of `data` whose first dimension
 // (of size firstSize) is `slice`. levels[1..nBits] are the factors' levels;
 // count is at most 2^nBits. In long double throughout, nothing rounded: the
 // callers subtract these sums from each other (see LongArray.h).

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/common/ReferenceExperiments.h"
 #include "tests/common/TestUtil.h"
 
 namespace {
@@ -29,66 +30,9 @@ constexpr double kSubtractionTol = 1e-10;
 // relative change of 3e-7).
 constexpr double kPTol = 2e-6;
 
-struct SourceExpect {
-  int df = 0, dfe = 0;
-  double ms = 0, mse = 0, f = 0, p = 0, eps = 0, ggp = 0;
-  std::vector<double> means;
-};
-
-struct DVExpect {
-  std::string name;
-  std::vector<double> cells;
-  std::vector<SourceExpect> sources;  // [0] is source 1
-};
-
-struct Expected {
-  std::vector<std::string> args;
-  std::vector<long long> counts;  // NTerms NWithinSources NSources NCells NWithinCells n NDV NFactors NWithin
-  std::vector<DVExpect> dvs;
-};
-
-std::vector<double> Numbers(std::istringstream& in) {
-  std::vector<double> v;
-  std::string tok;
-  while (in >> tok) v.push_back(std::strtod(tok.c_str(), nullptr));
-  return v;
-}
-
-Expected ReadExpected(const std::string& path) {
-  Expected e;
-  std::istringstream file(ReadFile(path));
-  std::string line;
-  while (std::getline(file, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    std::istringstream in(line);
-    std::string key;
-    in >> key;
-    if (key == "args") {
-      std::string a;
-      while (in >> a) e.args.push_back(a);
-    } else if (key == "counts") {
-      long long c;
-      while (in >> c) e.counts.push_back(c);
-    } else if (key == "dv") {
-      DVExpect d;
-      int number;
-      in >> number >> d.name;
-      e.dvs.push_back(d);
-    } else if (key == "cells") {
-      e.dvs.back().cells = Numbers(in);
-    } else if (key == "source") {
-      SourceExpect s;
-      int number;
-      in >> number >> s.df >> s.ms >> s.dfe >> s.mse >> s.f >> s.p >> s.eps >> s.ggp;
-      e.dvs.back().sources.push_back(s);
-    } else if (key == "means") {
-      int number;
-      in >> number;
-      e.dvs.back().sources[static_cast<size_t>(number - 1)].means = Numbers(in);
-    }
-  }
-  return e;
-}
+using Expected = testutil::ReferenceExperiment;
+using DVExpect = testutil::ReferenceDV;
+using SourceExpect = testutil::ReferenceSource;
 
 std::vector<std::string> SplitLines(const std::string& text) {
   std::vector<std::string> lines;
@@ -255,20 +199,19 @@ void CheckFPR(const Expected& e, const std::string& text) {
 }
 
 TEST(Reference, FourExperimentsGiveTheIndependentlyComputedNumbers) {
-  for (const char* name : {"PUBMIX", "PUBWIT", "PUBBET", "PUBTR"}) {
+  for (const std::string& name : testutil::ReferenceExperimentNames()) {
     SCOPED_TRACE(name);
-    const std::string base = std::string("reference/") + name + "/" + name;
-    Expected e = ReadExpected(DataPath(base + ".expected.txt"));
+    const Expected e = testutil::ReadReferenceExperiment(name);
     ASSERT_EQ(e.counts.size(), 9u);
     ASSERT_EQ(e.dvs.size(), static_cast<size_t>(e.counts[6]));
     TempDir dir;
-    CopyFile(DataPath(base + ".RPT"), dir.File(std::string(name) + ".RPT"));
-    CopyFile(DataPath(base + ".LGF"), dir.File(std::string(name) + ".LGF"));
+    CopyFile(e.folder + name + ".RPT", dir.File(name + ".RPT"));
+    CopyFile(e.folder + name + ".LGF", dir.File(name + ".LGF"));
     testutil::RunResult run = testutil::RunQuorvB(e.args, dir.Path());
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "");
-    CheckFBK(e, ReadFile(dir.File(std::string(name) + ".FBK")));
-    CheckFPR(e, ReadFile(dir.File(std::string(name) + ".FPR")));
+    CheckFBK(e, ReadFile(dir.File(name + ".FBK")));
+    CheckFPR(e, ReadFile(dir.File(name + ".FPR")));
   }
 }
 

@@ -12,8 +12,8 @@
 
 #include "analysis/engine/Accumulate.h"
 #include "analysis/engine/Epsilon.h"
+#include "tests/common/EngineTestUtil.h"
 #include "tests/common/TestUtil.h"
-#include "tests/engine/EngineTestUtil.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "analysis/engine/Indexing.h"
-#include "tests/engine/EngineTestUtil.h"
+#include "tests/common/EngineTestUtil.h"
 
 namespace {
 
@@ -102,17 +102,6 @@ TEST(MarginalMean, HeldAndFreePositions) {
   EXPECT_EQ(MarginalMean(2, Ints({0, 0}), sizes, data), 3.5);  // nothing held: all cells
   EXPECT_EQ(MarginalMean(2, Ints({0, 2}), sizes, data), 3.5);  // cells 3 and 4
   EXPECT_EQ(MarginalMean(2, Ints({1, 0}), sizes, data), 3);    // cells 1, 3, 5
-}
-
-TEST(MarginalSS, SumOfSquaredMarginalMeansTimesAveragedCells) {
-  IntArray sizes = Ints({2, 3});
-  RealArray data = Reals({1, 2, 3, 4, 5, 6});
-  // Running position 2, averaged position 1: means 1.5, 3.5, 5.5, counted twice.
-  EXPECT_EQ(MarginalSS(2, Ints({0, 1}), sizes, data), 2 * (1.5L * 1.5L + 3.5L * 3.5L + 5.5L * 5.5L));
-  // Position 2 held at level 3: the mean of cells 5 and 6, twice.
-  EXPECT_EQ(MarginalSS(2, Ints({0, -3}), sizes, data), 2 * 5.5L * 5.5L);
-  // Everything running: the plain sum of squares.
-  EXPECT_EQ(MarginalSS(2, Ints({1, 1}), sizes, data), 91);
 }
 
 // The raw sum of squares of one subset of the factors, the plain way: every

@@ -8,7 +8,7 @@
 #include "analysis/engine/Epsilon.h"
 #include "analysis/engine/Matrix.h"
 #include "tests/common/TestUtil.h"
-#include "tests/engine/EngineTestUtil.h"
+#include "tests/common/EngineTestUtil.h"
 
 namespace {
 

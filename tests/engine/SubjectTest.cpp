@@ -11,7 +11,7 @@
 #include "analysis/engine/SubjectReader.h"
 #include "support/Halts.h"
 #include "tests/common/TestUtil.h"
-#include "tests/engine/EngineTestUtil.h"
+#include "tests/common/EngineTestUtil.h"
 
 namespace {
 

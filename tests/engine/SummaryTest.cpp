@@ -14,7 +14,8 @@
 #include "analysis/engine/RunAnova.h"
 #include "analysis/engine/SumsOfSquares.h"
 #include "tests/common/TestUtil.h"
-#include "tests/engine/EngineTestUtil.h"
+#include "tests/common/EngineTestUtil.h"
+#include "tests/common/ReferenceExperiments.h"
 
 namespace {
 
@@ -303,49 +304,14 @@ TEST(Summary, StopsAfterReading) {
 // the ratio of raw sum to result (about 1e4 for the log-transformed DV of
 // PUBTR). P values within 2e-6 absolute: the incomplete beta function's
 // continued fraction stops at a relative change of 3e-7.
-struct Expected {
-  std::vector<long long> counts;
-  struct Source {
-    long long s, df, dfe;
-    double ms, mse, f, p, eps, ggp;
-  };
-  std::vector<std::vector<double>> cells;     // per DV
-  std::vector<std::vector<Source>> sources;   // per DV
-};
-
-Expected ReadExpected(const std::string& text) {
-  Expected e;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) {
-    std::istringstream l(line);
-    std::string key;
-    l >> key;
-    if (key == "counts") {
-      long long v;
-      while (l >> v) e.counts.push_back(v);
-    } else if (key == "dv") {
-      e.cells.emplace_back();
-      e.sources.emplace_back();
-    } else if (key == "cells") {
-      double v;
-      while (l >> v) e.cells.back().push_back(v);
-    } else if (key == "source") {
-      Expected::Source s;
-      l >> s.s >> s.df >> s.ms >> s.dfe >> s.mse >> s.f >> s.p >> s.eps >> s.ggp;
-      e.sources.back().push_back(s);
-    }
-  }
-  return e;
-}
-
 void ExpectRelative(double got, double expected, double tolerance, const std::string& what) {
   EXPECT_NEAR(got, expected, std::max(std::fabs(expected) * tolerance, 1e-300)) << what;
 }
 
 TEST(Summary, ReferenceExperiments) {
-  for (const std::string name : {"PUBMIX", "PUBWIT", "PUBBET", "PUBTR"}) {
-    const std::string dir = testutil::DataPath("engine/reference/");
+  for (const std::string& name : testutil::ReferenceExperimentNames()) {
+    const testutil::ReferenceExperiment e = testutil::ReadReferenceExperiment(name);
+    const std::string& dir = e.folder;
     Analysis a;
     CommentStore comments;
     InitRun(a.m, a.d, a.r);
@@ -359,27 +325,30 @@ TEST(Summary, ReferenceExperiments) {
     ASSERT_EQ(run.code, -1) << name << run.out << run.err;
     EXPECT_EQ(run.out, "") << name;
 
-    const Expected e = ReadExpected(enginetest::Fixture("engine/reference/" + name + ".expected.txt"));
     const EngineResults& r = a.r;
-    EXPECT_EQ(e.counts, (std::vector<long long>{r.NSources, r.NWithinSources, r.NTerms, r.NCells, r.NWithinCells,
+    EXPECT_EQ(e.counts, (std::vector<long long>{r.NTerms, r.NWithinSources, r.NSources, r.NCells, r.NWithinCells,
                                                  r.SubjectsInGroup1, a.m.NDV, a.m.NFactors, a.m.NWithin}))
         << name;
-    ASSERT_EQ(e.cells.size(), static_cast<size_t>(a.m.NDV));
+    ASSERT_EQ(e.dvs.size(), static_cast<size_t>(a.m.NDV));
     for (int dv = 1; dv <= a.m.NDV; ++dv) {
+      const testutil::ReferenceDV& want = e.dvs[static_cast<size_t>(dv - 1)];
+      ASSERT_EQ(want.cells.size(), static_cast<size_t>(r.NCells)) << name;
+      ASSERT_EQ(want.sources.size(), static_cast<size_t>(r.NSources)) << name;
       for (long long c = 1; c <= r.NCells; ++c)
-        ExpectRelative(static_cast<double>(r.CellMeans[dv][c]), e.cells[dv - 1][c - 1], 1e-9,
+        ExpectRelative(static_cast<double>(r.CellMeans[dv][c]), want.cells[static_cast<size_t>(c - 1)], 1e-9,
                        name + " cell mean " + std::to_string(c));
-      for (const auto& s : e.sources[dv - 1]) {
-        const std::string what = name + " DV " + std::to_string(dv) + " source " + std::to_string(s.s);
-        const long long err = r.ErrorTermOf[s.s];
-        EXPECT_EQ(r.TermDf[s.s], s.df) << what;
+      for (long long src = 1; src <= r.NSources; ++src) {
+        const testutil::ReferenceSource& s = want.sources[static_cast<size_t>(src - 1)];
+        const std::string what = name + " DV " + std::to_string(dv) + " source " + std::to_string(src);
+        const long long err = r.ErrorTermOf[src];
+        EXPECT_EQ(r.TermDf[src], s.df) << what;
         EXPECT_EQ(r.TermDf[err], s.dfe) << what;
-        ExpectRelative(static_cast<double>(r.TermMS[dv][s.s]), s.ms, 1e-6, what + " MS");
+        ExpectRelative(static_cast<double>(r.TermMS[dv][src]), s.ms, 1e-6, what + " MS");
         ExpectRelative(static_cast<double>(r.TermMS[dv][err]), s.mse, 1e-6, what + " MSe");
-        ExpectRelative(static_cast<double>(FRatio(r, dv, s.s)), s.f, 1e-6, what + " F");
-        EXPECT_NEAR(static_cast<double>(r.SourceP[dv][s.s]), s.p, 2e-6) << what << " P";
-        ExpectRelative(static_cast<double>(r.SourceEpsilon[dv][s.s]), s.eps, 1e-6, what + " epsilon");
-        EXPECT_NEAR(static_cast<double>(r.SourceGGP[dv][s.s]), s.ggp, 2e-6) << what << " GG P";
+        ExpectRelative(static_cast<double>(FRatio(r, dv, src)), s.f, 1e-6, what + " F");
+        EXPECT_NEAR(static_cast<double>(r.SourceP[dv][src]), s.p, 2e-6) << what << " P";
+        ExpectRelative(static_cast<double>(r.SourceEpsilon[dv][src]), s.eps, 1e-6, what + " epsilon");
+        EXPECT_NEAR(static_cast<double>(r.SourceGGP[dv][src]), s.ggp, 2e-6) << what << " GG P";
       }
     }
   }

@@ -312,27 +312,8 @@ TEST(EstimationInterface, FreeParametersRoundTrip) {
   EXPECT_EQ(beta.B, 7);
 }
 
-TEST(NameTables, BoundsAndTheFamiliesOfThisSystem) {
-  EXPECT_EQ(FamilyTable.size(), 49u);
-  EXPECT_EQ(FunctionTable.size(), 25u);
-  struct Row { std::uint8_t code; const char* name; int n; const char* params; const char* types; };
-  const Row families[] = {
-      {0, "UNSPECIFIED", 0, "", "\0\0\0\0\0"},  {1, "Uniform", 2, "Min,Max", "RRUUU"},
-      {4, "Exponential", 1, "Rate", "RUUUU"},  {5, "Normal", 2, "Mu,Sigma", "RRUUU"},
-      {10, "Beta", 2, "A,B", "RRUUU"},          {11, "F", 2, "dfNumer,dfDenom", "RRUUU"},
-      {21, "YNdPrime", 5, "NSigTrials,PrHit,NNoiTrials,PrFA,Perf", "IRIRR"},
-      {48, "LastFamily", 0, "", "\0\0\0\0\0"},
-  };
-  for (const Row& r : families) {
-    const NameEntry& e = FamilyTable[r.code];
-    EXPECT_EQ(e.Name, r.name);
-    EXPECT_EQ(e.NParams, r.n) << r.name;
-    EXPECT_EQ(e.ParamNames, r.params) << r.name;
-    EXPECT_EQ(std::string(e.ParamTypes.data(), 5), std::string(r.types, 5)) << r.name;
-  }
-  EXPECT_EQ(FunctionTable[fnIntegralXmutoNxPDF].Name, "IntegralX-mutoNxPDF");
-  EXPECT_EQ(FunctionTable[fnLnLikelihood].NParams, -1);
-  EXPECT_EQ(FunctionTable[fnLastFunction].Name, "LastFunction");
+TEST(NameTables, NamesFitTheirFields) {
+  // The names themselves show in the objects' names (Names.OfEveryFamily).
   for (const NameEntry& e : FamilyTable) {
     EXPECT_LE(e.Name.size(), 20u);
     EXPECT_LE(e.ParamNames.size(), 70u) << e.Name;

@@ -19,13 +19,11 @@ struct LimitCase {
 TEST(Allocators, AcceptTheirLimitAndHaltOneAbove) {
   IntArray ia;
   RealArray ra;
-  BoolArray ba;
   Str80Array sa;
   DynArray<IntArray> pa;
   const LimitCase cases[] = {
       {"IntArAlloc", 32766, [&](long long n) { return IntArAlloc(ia, n); }},
       {"RealArAlloc", 10921, [&](long long n) { return RealArAlloc(ra, n); }},
-      {"BoolArAlloc", 65534, [&](long long n) { return BoolArAlloc(ba, n); }},
       {"Str80ArAlloc", 808, [&](long long n) { return Str80ArAlloc(sa, n); }},
       {"PtrArAlloc", 16382, [&](long long n) { return PtrArAlloc(pa, n); }},
   };

@@ -50,13 +50,9 @@ TEST(FileNames, WithoutExtensionDropsTheLastExtensionOfTheNamePart) {
   for (const auto& c : cases) EXPECT_EQ(WithoutExtension(c.name), c.expected) << c.name;
 }
 
-TEST(FileNames, FileExistsAndCaseInsensitiveLookup) {
+TEST(FileNames, CaseInsensitiveLookup) {
   testutil::TempDir dir;
   testutil::WriteFile(dir.File("exp1.rpt"), "x");
-  ::mkdir(dir.File("sub").c_str(), 0755);
-  EXPECT_TRUE(FileExists(dir.File("exp1.rpt")));
-  EXPECT_FALSE(FileExists(dir.File("sub")));
-  EXPECT_FALSE(FileExists(dir.File("none")));
   EXPECT_EQ(ResolveInput(dir.File("EXP1.RPT")), dir.File("exp1.rpt"));
   EXPECT_EQ(ResolveInput(dir.Path() + "\\EXP1.RPT"), dir.File("exp1.rpt"));
   EXPECT_EQ(ResolveInput(dir.File("none")), dir.File("none"));

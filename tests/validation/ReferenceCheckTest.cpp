@@ -14,6 +14,7 @@
 #include <map>
 #include <sstream>
 
+#include "tests/common/ReferenceExperiments.h"
 #include "tests/common/TestUtil.h"
 #include "tests/validation/ReferenceAnova.h"
 
@@ -34,72 +35,54 @@ struct Published {
   std::map<std::pair<int, int>, std::vector<long double>> means;     // (dv, source)
 };
 
-// Reads one experiment file of tests/data/validation (format described in
-// its comment lines).
+// One reference experiment (tests/common/ReferenceExperiments.h) in the
+// reference computation's terms: the sums of squares are the mean squares
+// times their degrees of freedom.
 Published ReadPublished(const std::string& name) {
-  std::istringstream in(testutil::ReadFile(testutil::DataPath("validation/" + name)));
+  const testutil::ReferenceExperiment e = testutil::ReadReferenceExperiment(name);
   Published pub;
+  if (e.counts.size() != 9) return pub;
+  pub.design.levels = e.levels;
+  pub.design.nWithin = static_cast<int>(e.counts[8]);
+  pub.design.nDV = static_cast<int>(e.counts[6]);
+  pub.n = static_cast<int>(e.counts[5]);
+  const std::vector<int>& levels = pub.design.levels;
   std::map<int, AnalysedSubject> bySubject;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    std::istringstream ls(line);
-    std::string kind;
-    ls >> kind;
-    if (kind == "levels") {
-      for (int l; ls >> l;) pub.design.levels.push_back(l);
-    } else if (kind == "within") {
-      ls >> pub.design.nWithin;
-    } else if (kind == "dvs") {
-      ls >> pub.design.nDV;
-    } else if (kind == "n") {
-      ls >> pub.n;
-    } else if (kind == "value") {
-      const std::vector<int>& levels = pub.design.levels;
-      int subj, dv;
-      ls >> subj >> dv;
-      int withinCell = 0, group = 0, wRadix = 1, gRadix = 1;
-      for (size_t f = 0; f < levels.size(); ++f) {
-        int level;
-        ls >> level;
-        if (static_cast<int>(f) < pub.design.nWithin) {
-          withinCell += (level - 1) * wRadix;
-          wRadix *= levels[f];
-        } else {
-          group += (level - 1) * gRadix;
-          gRadix *= levels[f];
-        }
+  for (const testutil::ReferenceValue& v : e.values) {
+    int withinCell = 0, group = 0, wRadix = 1, gRadix = 1;
+    for (size_t f = 0; f < levels.size(); ++f) {
+      if (static_cast<int>(f) < pub.design.nWithin) {
+        withinCell += (v.levels[f] - 1) * wRadix;
+        wRadix *= levels[f];
+      } else {
+        group += (v.levels[f] - 1) * gRadix;
+        gRadix *= levels[f];
       }
-      long double y;
-      ls >> y;
-      AnalysedSubject& s = bySubject[subj];
-      s.group = group + 1;
-      s.values.resize(static_cast<size_t>(wRadix) * pub.design.nDV);
-      s.values[withinCell * pub.design.nDV + (dv - 1)] = y;
-    } else if (kind == "cell") {
-      int dv, c;
-      long double v;
-      ls >> dv >> c >> v;
-      pub.cell[{dv, c}] = v;
-    } else if (kind == "source") {
-      int dv, s;
-      Published::Source src{};
-      ls >> dv >> s >> src.ss >> src.df >> src.sse >> src.dfe >> src.eps >> src.p >> src.ggp;
-      pub.source[{dv, s}] = src;
-    } else if (kind == "means") {
-      int dv, s;
-      ls >> dv >> s;
-      std::vector<long double> v;
-      for (long double x; ls >> x;) v.push_back(x);
-      pub.means[{dv, s}] = v;
     }
+    AnalysedSubject& s = bySubject[v.subject];
+    s.group = group + 1;
+    s.values.resize(static_cast<size_t>(wRadix) * pub.design.nDV);
+    s.values[static_cast<size_t>(withinCell * pub.design.nDV + (v.dv - 1))] = v.value;
   }
   for (auto& [id, s] : bySubject) pub.subjects.push_back(s);
+  for (size_t d = 0; d < e.dvs.size(); ++d) {
+    const int dv = static_cast<int>(d) + 1;
+    const testutil::ReferenceDV& want = e.dvs[d];
+    for (size_t c = 0; c < want.cells.size(); ++c) pub.cell[{dv, static_cast<int>(c) + 1}] = want.cells[c];
+    for (size_t k = 0; k < want.sources.size(); ++k) {
+      const testutil::ReferenceSource& src = want.sources[k];
+      const int s = static_cast<int>(k) + 1;
+      pub.source[{dv, s}] = Published::Source{static_cast<long double>(src.ms) * src.df,
+                                              static_cast<long double>(src.mse) * src.dfe,
+                                              src.eps, src.p, src.ggp, src.df, src.dfe};
+      pub.means[{dv, s}] = std::vector<long double>(src.means.begin(), src.means.end());
+    }
+  }
   return pub;
 }
 
 TEST(ReferenceCheck, AgreesWithThePublishedExperiments) {
-  for (const char* name : {"pubmix.txt", "pubwit.txt", "pubbet.txt", "pubtr.txt"}) {
+  for (const std::string& name : testutil::ReferenceExperimentNames()) {
     SCOPED_TRACE(name);
     const Published pub = ReadPublished(name);
     const Reference ref = ComputeReference(pub.design, pub.subjects);
@@ -134,7 +117,7 @@ TEST(ReferenceCheck, AgreesWithThePublishedExperiments) {
 }
 
 TEST(ReferenceCheck, FTailMatchesHighPrecisionTable) {
-  std::istringstream in(testutil::ReadFile(testutil::DataPath("validation/f_upper_tail.csv")));
+  std::istringstream in(testutil::ReadFile(testutil::DataPath("probability/f_upper_tail.csv")));
   std::string line;
   int rows = 0;
   while (std::getline(in, line)) {

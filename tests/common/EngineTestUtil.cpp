@@ -1,4 +1,4 @@
-#include "tests/engine/EngineTestUtil.h"
+#include "tests/common/EngineTestUtil.h"
 
 #include <gtest/gtest.h>
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/Fields.h"
@@ -266,15 +267,25 @@ TEST(Fields, FloatingFieldOf23Characters) {
 }
 
 TEST(Fields, TextAndCharacterFields) {
-  EXPECT_EQ(FormatText("RT", 8), "      RT");
-  EXPECT_EQ(FormatText("Reaction tim", 8), "Reaction tim");  // widens
-  EXPECT_EQ(FormatText("", 3), "   ");
-  EXPECT_EQ(FormatText("x", 0), "x");
-  EXPECT_EQ(FormatChar(' ', 3), "   ");
-  EXPECT_EQ(FormatChar('x', 4), "   x");
-  EXPECT_EQ(FormatChar('x', 1), "x");
-  EXPECT_EQ(FormatChar('x', 0), "x");
-  EXPECT_EQ(FormatChar('x', -6), "x");
+  const auto text = [](std::string_view t, int width) {
+    std::string s;
+    AppendText(s, t, width);
+    return s;
+  };
+  const auto character = [](char c, int width) {
+    std::string s;
+    AppendChar(s, c, width);
+    return s;
+  };
+  EXPECT_EQ(text("RT", 8), "      RT");
+  EXPECT_EQ(text("Reaction tim", 8), "Reaction tim");  // widens
+  EXPECT_EQ(text("", 3), "   ");
+  EXPECT_EQ(text("x", 0), "x");
+  EXPECT_EQ(character(' ', 3), "   ");
+  EXPECT_EQ(character('x', 4), "   x");
+  EXPECT_EQ(character('x', 1), "x");
+  EXPECT_EQ(character('x', 0), "x");
+  EXPECT_EQ(character('x', -6), "x");
 }
 
 TEST(Fields, AppendingFormsBuildOneLine) {

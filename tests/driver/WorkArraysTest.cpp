@@ -6,7 +6,7 @@
 
 #include "analysis/driver/WorkArrays.h"
 #include "tests/common/TestUtil.h"
-#include "tests/engine/EngineTestUtil.h"
+#include "tests/common/EngineTestUtil.h"
 
 namespace {
 

@@ -24,8 +24,7 @@
 // is. Needs the work arrays (SetUpWorkArrays) and the covariance matrices;
 // allocates nothing after the first subject (lack of memory then:
 // HaltNoMemory).
-void AccumulateSubject(const DesignModel& m, const EngineResults& r, AnovaWork& work, long long group,
-                       const RealArray& items);
+void AccumulateSubject(const DesignModel& m, AnovaWork& work, long long group, const RealArray& items);
 
 // Adds the cross-products of the subjects waiting in work.CrossBlock to
 // work.CovMatrix[1..nDV] (each NWithinCells square) and empties the block.

@@ -38,9 +38,9 @@ void WarnSkippedDataLines(const DataScan& scan) {
 
 // Every group of the analysis must hold the same number of subjects, at
 // least two: n is taken from group 1 for all of them.
-void CheckGroups(const EngineResults& r, const AnovaWork& work) {
+void CheckGroups(const DesignModel& m, const EngineResults& r, const AnovaWork& work) {
   const long long n1 = work.GroupCounts[1];
-  for (long long g = 2; g <= r.NGroupCells; ++g)
+  for (long long g = 2; g <= m.NGroupCells; ++g)
     if (work.GroupCounts[g] != n1) {
       Con().WriteLn("ERROR: the groups of the analysis hold different numbers of subjects: group 1 has " + Num(n1) +
                     ", group " + Num(g) + " has " + Num(work.GroupCounts[g]) + ".");
@@ -70,7 +70,7 @@ void CheckDf(long long df, long long dfe, long long s) {
 
 void ProcessSubject(const DesignModel& m, EngineResults& r, AnovaWork& work, TextReader& data, long long subject) {
   ReadSubject(data, m, work.SubjectBuffer, subject, work.Scan);
-  const long long group = SubjectGroup(m, subject, r.NGroupCells);
+  const long long group = SubjectGroup(m, subject, m.NGroupCells);
   if (group <= 0) return;
   if (group == 1) ++r.SubjectsInGroup1;
   work.GroupCounts[group] = work.GroupCounts[group] + 1;
@@ -79,16 +79,16 @@ void ProcessSubject(const DesignModel& m, EngineResults& r, AnovaWork& work, Tex
   if (m.WithinCodesOn)
     items = &ReshapeSubject(work.SubjectBuffer, work.ReshapeBuffer, m.LayoutDims, m.LayoutSizes, m.WithinCodes,
                             work.Reshape);
-  if (m.PostTransformOn) ApplyTransforms(r.NWithinCells, m.NDV, m.DVPostTransform, *items);
-  AccumulateSubject(m, r, work, group, *items);
+  if (m.PostTransformOn) ApplyTransforms(m.NWithinCells, m.NDV, m.DVPostTransform, *items);
+  AccumulateSubject(m, work, group, *items);
 }
 
 void RunAnova(const DesignModel& m, EngineResults& r, AnovaWork& work, TextReader& data) {
   for (int dv = 1; dv <= m.NDV; ++dv) {
-    MatAlloc(work.CovMatrix[dv], r.NWithinCells, r.NWithinCells);
+    MatAlloc(work.CovMatrix[dv], m.NWithinCells, m.NWithinCells);
     MatZero(work.CovMatrix[dv]);
   }
-  if (!IntArAlloc(work.GroupCounts, r.NGroupCells)) HaltNoMemory();
+  if (!IntArAlloc(work.GroupCounts, m.NGroupCells)) HaltNoMemory();
   work.GroupCounts.Fill(0);
 
   long long count = 0;
@@ -98,7 +98,7 @@ void RunAnova(const DesignModel& m, EngineResults& r, AnovaWork& work, TextReade
   }
   WarnSkippedDataLines(work.Scan);
   if (Mod1(count, m.NGroups) != m.NGroups) RecordCountStop(count, m.NGroups);
-  CheckGroups(r, work);
+  CheckGroups(m, r, work);
   Summarize(m, r, work);
   for (int dv = m.NDV; dv >= 1; --dv) MatFree(work.CovMatrix[dv]);
 }
@@ -121,7 +121,7 @@ void Summarize(const DesignModel& m, EngineResults& r, AnovaWork& work) {
   zarnel::F fdist;
   const long long n = r.SubjectsInGroup1;
 
-  FlushCrossProducts(m.NDV, r.NWithinCells, work);
+  FlushCrossProducts(m.NDV, m.NWithinCells, work);
   ComputeCellMeans(m, r, work);
   // The cross-products are of each subject's deviations from its own mean
   // (times NWithinCells), so they are centred with the cells' mean
@@ -129,11 +129,11 @@ void Summarize(const DesignModel& m, EngineResults& r, AnovaWork& work) {
   // only by a constant added along rows and columns, which the epsilon's
   // contrasts (each orthogonal to a constant) do not see.
   for (int dv = 1; dv <= m.NDV; ++dv) {
-    CrossProductsToCovariance(work.CovMatrix[dv], r.NGroupCells, n, work.CellDevs[dv]);
+    CrossProductsToCovariance(work.CovMatrix[dv], m.NGroupCells, n, work.CellDevs[dv]);
     MatSymmetrify(work.CovMatrix[dv]);
   }
   ComputeSourceSS(m, r, work);
-  ComputeEffectSS(m, r, work);
+  ComputeEffectSS(m, work);
   ComputeDf(m, r);
 
   // Mean squares, each rounded once as the result table takes it; a
@@ -145,7 +145,7 @@ void Summarize(const DesignModel& m, EngineResults& r, AnovaWork& work) {
   for (int dv = 1; dv <= m.NDV; ++dv) {
     const FloatStopDV place(m.DVNames[dv]);  // a mean square beyond the stored range names its DV
     bool vanished = false;
-    for (long long t = 1; t <= r.NTerms; ++t) {
+    for (long long t = 1; t <= m.NTerms; ++t) {
       const long double ss = work.TermSS[dv][t];
       if (ss >= 0) {
         if (r.TermDf[t] <= 0)
@@ -162,18 +162,10 @@ void Summarize(const DesignModel& m, EngineResults& r, AnovaWork& work) {
     if (vanished) WarnVanishedMeanSquares(m.DVNames[dv]);
   }
 
-  for (long long s = 1; s <= r.NSources; ++s) r.ErrorTermOf[s] = static_cast<int32_t>(r.NSources + Mod1(s, r.NWithinSources));
+  for (long long s = 1; s <= m.NSources; ++s) r.ErrorTermOf[s] = static_cast<int32_t>(m.NSources + Mod1(s, m.NWithinSources));
 
-  // The tests. The F object is given its degrees of freedom only when they
-  // differ from those it holds: its distribution depends on nothing else,
-  // and most sources of a large design share a few pairs.
-  double heldNumer = -1, heldDenom = -1;
-  auto setDf = [&](double numer, double denom) {
-    if (numer == heldNumer && denom == heldDenom) return;
-    fdist.Initialize(numer, denom);
-    heldNumer = numer;
-    heldDenom = denom;
-  };
+  // The tests. Most sources of a large design share a few pairs of degrees
+  // of freedom; the F object finds a pair it has seen in its memo.
   IntArray f, w;
   if (!IntArAlloc(f, m.NFactors) || !IntArAlloc(w, m.NWithin)) HaltNoMemory();
   for (int dv = 1; dv <= m.NDV; ++dv) {
@@ -181,12 +173,12 @@ void Summarize(const DesignModel& m, EngineResults& r, AnovaWork& work) {
     RealArray& p = r.SourceP[dv];
     RealArray& ggp = r.SourceGGP[dv];
     RealArray& eps = r.SourceEpsilon[dv];
-    for (long long s = 1; s <= r.NSources; ++s) {
+    for (long long s = 1; s <= m.NSources; ++s) {
       const long double ratio = FRatio(r, dv, s);
       const long long df = r.TermDf[s];
       const long long dfe = r.TermDf[r.ErrorTermOf[s]];
       CheckDf(df, dfe, s);
-      setDf(static_cast<double>(df), static_cast<double>(dfe));
+      fdist.Initialize(static_cast<double>(df), static_cast<double>(dfe));
       p[s] = fdist.UpperTail(static_cast<double>(ratio));
 
       MaskToVector(s - 1, m.NFactors, f);
@@ -210,7 +202,7 @@ void Summarize(const DesignModel& m, EngineResults& r, AnovaWork& work) {
         ggp[s] = static_cast<long double>(p[s]);
       } else {
         const long double e = eps[s];
-        setDf(static_cast<double>(df * e), static_cast<double>(dfe * e));
+        fdist.Initialize(static_cast<double>(df * e), static_cast<double>(dfe * e));
         ggp[s] = fdist.UpperTail(static_cast<double>(ratio));
       }
     }

@@ -21,7 +21,7 @@ static_assert(sizeof(StoredReal) == sizeof(double) && std::is_standard_layout_v<
 
 void AllocateMeansWork(MeansWork& w) {
   const int n = w.m.NFactors;
-  const long long cells = w.r.NCells;
+  const long long cells = w.m.NCells;
   if (!IntArAlloc(w.SourceFactors, n) || !IntArAlloc(w.LevelVector, n) || !RealArAlloc(w.Means, cells) ||
       !IntArAlloc(w.Offsets, cells) || !IntArAlloc(w.Bases, cells))
     HaltNoMemory();
@@ -39,16 +39,16 @@ void WriteMeansTables(TextWriter& f, const DesignModel& m, const EngineResults& 
   MeansWork w(m, r, t);
   AllocateMeansWork(w);
   ShareSourceSums(w, kSharedSumsBudget);
-  for (long long s = 1; s <= r.NSources; ++s) {
+  for (long long s = 1; s <= m.NSources; ++s) {
     if (!IsPrinted(m, r, s)) continue;
     WriteMeansHeading(f, w, s);
     WriteSourceMeans(f, w, s);
   }
   w.SharedSums.reset();
   w.SharedAt.reset();
-  IntArFree(w.Bases, r.NCells);
-  IntArFree(w.Offsets, r.NCells);
-  RealArFree(w.Means, r.NCells);
+  IntArFree(w.Bases, m.NCells);
+  IntArFree(w.Offsets, m.NCells);
+  RealArFree(w.Means, m.NCells);
   IntArFree(w.LevelVector, m.NFactors);
   IntArFree(w.SourceFactors, m.NFactors);
 }
@@ -62,7 +62,7 @@ namespace {
 // NMeans x NBlocks = NCells entries between them, at most NCells each.
 void PrepareSource(MeansWork& w, long long s) {
   const DesignModel& m = w.m;
-  const long long cells = w.r.NCells;
+  const long long cells = w.m.NCells;
   if (w.Offsets.Count() < cells || w.Bases.Count() < cells) DynArrayIndexFault(cells, w.Offsets.Count());
   int32_t* offsets = w.Offsets.Data();
   int32_t* bases = w.Bases.Data();
@@ -103,7 +103,7 @@ void MeasureSource(MeansWork& w, long long s) {
 // in that order, and the sums of one block do not depend on each other.
 void AddBlocks(const MeansWork& w, int d, long long from, StoredReal* sums) {
   const RealArray& cellArray = w.r.CellMeans[static_cast<size_t>(d)];
-  if (cellArray.Count() < w.r.NCells) DynArrayIndexFault(w.r.NCells, cellArray.Count());
+  if (cellArray.Count() < w.m.NCells) DynArrayIndexFault(w.m.NCells, cellArray.Count());
   // Zero-based views: mean j (0..NMeans-1) of block q (0..NBlocks-1) is
   // cell bases[q] + offsets[j]; PrepareSource keeps every such cell within
   // 0..NCells-1.
@@ -174,7 +174,7 @@ constexpr double kPowersOfTen[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1
 double LargestCellMean(const MeansWork& w, int d) {
   const RealArray& cells = w.r.CellMeans[static_cast<size_t>(d)];
   double largest = 0;
-  for (long long c = 1; c <= w.r.NCells; ++c) largest = std::max(largest, std::fabs(cells[c].Raw()));
+  for (long long c = 1; c <= w.m.NCells; ++c) largest = std::max(largest, std::fabs(cells[c].Raw()));
   return largest;
 }
 
@@ -204,7 +204,7 @@ double* AllocateShared(long long count) {
 void ShareSourceSums(MeansWork& w, long long budgetBytes) {
   const DesignModel& m = w.m;
   const int n = m.NFactors;
-  const long long nSources = w.r.NSources;
+  const long long nSources = w.m.NSources;
   // Where the kept sources' sums lie in each DV's part of the block.
   w.SharedAt.reset(new (std::nothrow) long long[static_cast<size_t>(nSources) + 1]);
   if (!w.SharedAt) HaltNoMemory();
@@ -224,10 +224,10 @@ void ShareSourceSums(MeansWork& w, long long budgetBytes) {
   w.SharedDVs = static_cast<int>(std::min<long long>(dvs, budgetBytes / std::max<long long>(1, bytesPerDV)));
   if (w.SharedDVs == 0) return;
   w.SharedSums = {AllocateShared(perDV * w.SharedDVs), FreeShared};
-  w.Scratch.reset(new (std::nothrow) double[static_cast<size_t>(w.r.NCells)]);
-  w.Pending.reset(new (std::nothrow) int32_t[static_cast<size_t>(w.r.NCells)]);
-  w.PendingOffsets.reset(new (std::nothrow) int32_t[static_cast<size_t>(w.r.NCells)]);
-  w.PendingSums.reset(new (std::nothrow) StoredReal[static_cast<size_t>(w.r.NCells)]);
+  w.Scratch.reset(new (std::nothrow) double[static_cast<size_t>(w.m.NCells)]);
+  w.Pending.reset(new (std::nothrow) int32_t[static_cast<size_t>(w.m.NCells)]);
+  w.PendingOffsets.reset(new (std::nothrow) int32_t[static_cast<size_t>(w.m.NCells)]);
+  w.PendingSums.reset(new (std::nothrow) StoredReal[static_cast<size_t>(w.m.NCells)]);
   if (!w.SharedSums || !w.Scratch || !w.Pending || !w.PendingOffsets || !w.PendingSums) HaltNoMemory();
   w.Largest.assign(static_cast<size_t>(w.SharedDVs) + 1, 0.0);
   for (int i = 1; i <= w.SharedDVs; ++i) w.Largest[static_cast<size_t>(i)] = LargestCellMean(w, m.FirstDV + i - 1);

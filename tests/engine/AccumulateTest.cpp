@@ -52,7 +52,7 @@ TEST(Accumulate, CrossProductsByBlocksEqualThoseOfEachSubject) {
   const std::string data = Records(subjects, false, 5);
   Analysis a = MixedDesign();
   ASSERT_EQ(AccumulateOnly(a, data), subjects);
-  FlushCrossProducts(a.m.NDV, a.r.NWithinCells, a.w);
+  FlushCrossProducts(a.m.NDV, a.m.NWithinCells, a.w);
 
   // The same scores, read back from the text, subject by subject.
   std::istringstream in(data);
@@ -95,9 +95,9 @@ TEST(Accumulate, RawSumsOfSquaresByTableEqualThoseOfSourceRawSS) {
     ASSERT_EQ(AccumulateOnly(byLattice, data), 10);
     EXPECT_TRUE(byTable.w.SubsetTableSet);
     EXPECT_FALSE(byLattice.w.SubsetTableSet);
-    const EngineResults& r = byTable.r;
+    const DesignModel& m = byTable.m;
     for (int dv = 1; dv <= 2; ++dv)
-      for (long long t = r.NSources + 1; t <= r.NTerms; ++t) {
+      for (long long t = m.NSources + 1; t <= m.NTerms; ++t) {
         const long double got = byTable.w.TermSS[dv][t], want = byLattice.w.TermSS[dv][t];
         EXPECT_LE(std::fabs(got - want), 1e-15L * std::fabs(want) + 1e-18L) << "DV " << dv << " term " << t;
       }

@@ -43,20 +43,19 @@ DesignModel MakeDesign(const std::vector<int>& levels, int nWithin, int nDV, int
 }
 
 void Analyse(Analysis& a, const std::string& data) {
-  SetUpWorkArrays(a.m, a.r, a.w);
-  ASSERT_EQ(CheckDesignAgainstData(a.m), "");
+  PrepareWork(a.run, "");
   TextReader f = TextReader::FromString(data, "TEST.RPT");
   SkipToDataLine(f, a.w.Scan);
   RunAnova(a.m, a.r, a.w, f);
 }
 
 long long AccumulateOnly(Analysis& a, const std::string& data) {
-  SetUpWorkArrays(a.m, a.r, a.w);
+  PrepareWork(a.run, "");
   for (int dv = 1; dv <= a.m.NDV; ++dv) {
-    MatAlloc(a.w.CovMatrix[dv], a.r.NWithinCells, a.r.NWithinCells);
+    MatAlloc(a.w.CovMatrix[dv], a.m.NWithinCells, a.m.NWithinCells);
     MatZero(a.w.CovMatrix[dv]);
   }
-  IntArAlloc(a.w.GroupCounts, a.r.NGroupCells);
+  IntArAlloc(a.w.GroupCounts, a.m.NGroupCells);
   a.w.GroupCounts.Fill(0);
   TextReader f = TextReader::FromString(data, "TEST.RPT");
   SkipToDataLine(f, a.w.Scan);

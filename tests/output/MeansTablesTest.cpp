@@ -137,7 +137,7 @@ TEST(MeansTables, OnePassMeansEqualMarginalMeansToTheLastBit) {
     ShareSourceSums(w, budget);
     ASSERT_EQ(w.SharedDVs, sharedDVs) << "budget " << budget;
     for (int d = 1; d <= 2; ++d) {
-      for (long long s = 1; s <= run.r.NSources; ++s) {
+      for (long long s = 1; s <= run.m.NSources; ++s) {
         ComputeSourceMeans(w, s, d);
         MaskToVector(s - 1, run.m.NFactors, w.LevelVector);
         int pos = 0;
@@ -178,7 +178,7 @@ TEST(MeansTables, PrintedMeansAreTheFieldsOfTheExactMeans) {
     const int kind = round / 4 % 6;
     for (int d = 1; d <= 2; ++d) {
       std::vector<long double> cells;
-      for (long long c = 0; c < run.r.NCells; ++c) {
+      for (long long c = 0; c < run.m.NCells; ++c) {
         const long double sign = rng() % 2 ? -1.0L : 1.0L;
         long double x = 0;
         switch (kind) {
@@ -201,7 +201,7 @@ TEST(MeansTables, PrintedMeansAreTheFieldsOfTheExactMeans) {
     ShareSourceSums(printed, 1LL << 30);
     ASSERT_EQ(printed.SharedDVs, 2);
     for (int decimals = 0; decimals <= 7; ++decimals) {
-      for (long long s = 1; s <= run.r.NSources; ++s) {
+      for (long long s = 1; s <= run.m.NSources; ++s) {
         for (int d = 1; d <= 2; ++d) {
           ComputeSourceMeans(exact, s, d);
           ComputePrintedMeans(printed, s, d, decimals);

@@ -23,7 +23,6 @@
 #include <string>
 
 #include "probability/GenericRV.h"
-#include "support/Banner.h"
 #include "support/Console.h"
 #include "support/Fields.h"
 #include "support/Stop.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "analysis/engine/Indexing.h"
-#include "support/Halts.h"
+#include "support/Stop.h"
 
 namespace {
 

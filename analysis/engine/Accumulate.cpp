@@ -1,7 +1,7 @@
 #include "analysis/engine/Accumulate.h"
 
 #include "analysis/engine/Indexing.h"
-#include "support/Halts.h"
+#include "support/Stop.h"
 
 void AccumulateCrossProducts(Matrix& m, const LongArray& x) {
   const long double* xv = x.Data();

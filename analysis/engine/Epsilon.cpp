@@ -1,7 +1,7 @@
 #include "analysis/engine/Epsilon.h"
 
 #include "support/Console.h"
-#include "support/Halts.h"
+#include "support/Stop.h"
 
 void CrossProductsToCovariance(Matrix& m, long long g, long long n, const LongArray& means) {
   const long double nn = static_cast<long double>(n);

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <string>
 
-#include "support/Halts.h"
 #include "support/Stop.h"
 
 namespace {

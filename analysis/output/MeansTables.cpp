@@ -14,7 +14,7 @@
 #include "analysis/output/Formats.h"
 #include "analysis/output/PrintSelection.h"
 #include "analysis/output/SumKernels.h"
-#include "support/Halts.h"
+#include "support/Stop.h"
 
 static_assert(sizeof(StoredReal) == sizeof(double) && std::is_standard_layout_v<StoredReal>,
               "a stored real is its double");

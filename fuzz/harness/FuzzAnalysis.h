@@ -11,7 +11,7 @@
 #include "analysis/design/DesignModel.h"
 #include "analysis/driver/RunSequence.h"
 #include "fuzz/harness/FuzzCommon.h"
-#include "support/Halts.h"
+#include "support/Stop.h"
 #include "support/TextReader.h"
 
 namespace fuzzharness {

@@ -326,15 +326,15 @@ std::unique_ptr<EngineState> MakeEngineState(int which, int subjectsPerGroup) {
   EngineResults& r = st->r;
   AnovaWork& w = st->w;
   SetUpWorkArrays(m, r, w);
-  SetUpEpsilonSums(m.FactorLevels, m.NWithin, r.NGroupCells, m.NDV, w.Epsilon);
-  st->scores.resize(static_cast<size_t>(r.NWithinCells * m.NDV));
+  SetUpEpsilonSums(m.FactorLevels, m.NWithin, m.NGroupCells, m.NDV, w.Epsilon);
+  st->scores.resize(static_cast<size_t>(m.NWithinCells * m.NDV));
   uint64_t seed = 2024;
-  for (long long s = 1; s <= subjectsPerGroup * r.NGroupCells; ++s) {
-    const long long group = (s - 1) % r.NGroupCells + 1;
+  for (long long s = 1; s <= subjectsPerGroup * m.NGroupCells; ++s) {
+    const long long group = (s - 1) % m.NGroupCells + 1;
     NextRecord(st->scores, seed);
     for (size_t k = 0; k < st->scores.size(); ++k) w.SubjectBuffer[static_cast<long long>(k) + 1] = st->scores[k];
     if (group == 1) ++r.SubjectsInGroup1;
-    AccumulateSubject(m, r, w, group, w.SubjectBuffer);
+    AccumulateSubject(m, w, group, w.SubjectBuffer);
   }
   return st;
 }
@@ -345,14 +345,14 @@ const char* DesignLabel(int64_t which) { return which == 0 ? "tall design" : "wi
 // which the figure includes.
 void BM_AccumulateSubject(benchmark::State& state) {
   auto st = MakeEngineState(static_cast<int>(state.range(0)), 3);
-  EngineResults& r = st->r;
+  const DesignModel& m = st->m;
   AnovaWork& w = st->w;
   const long long n = static_cast<long long>(st->scores.size());
   long long group = 0;
   for (auto _ : state) {
     for (long long k = 1; k <= n; ++k) w.SubjectBuffer[k] = st->scores[static_cast<size_t>(k - 1)];
-    group = group % r.NGroupCells + 1;
-    AccumulateSubject(st->m, r, w, group, w.SubjectBuffer);
+    group = group % m.NGroupCells + 1;
+    AccumulateSubject(st->m, w, group, w.SubjectBuffer);
   }
   state.SetLabel(DesignLabel(state.range(0)));
   state.SetItemsProcessed(state.iterations());
@@ -366,18 +366,18 @@ BENCHMARK(BM_AccumulateSubject)->Arg(0)->Arg(1);
 // copy, untimed, before each iteration.
 struct SSTables {
   std::vector<std::vector<long double>> cellSums, termSS;
-  void Save(const DesignModel& m, const EngineResults& r, AnovaWork& w) {
+  void Save(const DesignModel& m, AnovaWork& w) {
     cellSums.assign(static_cast<size_t>(m.NDV) + 1, {});
     termSS.assign(static_cast<size_t>(m.NDV) + 1, {});
     for (int d = 1; d <= m.NDV; ++d) {
-      for (long long c = 0; c <= r.NCells; ++c) cellSums[static_cast<size_t>(d)].push_back(w.CellSums[d][c]);
-      for (long long t = 0; t <= r.NTerms; ++t) termSS[static_cast<size_t>(d)].push_back(w.TermSS[d][t]);
+      for (long long c = 0; c <= m.NCells; ++c) cellSums[static_cast<size_t>(d)].push_back(w.CellSums[d][c]);
+      for (long long t = 0; t <= m.NTerms; ++t) termSS[static_cast<size_t>(d)].push_back(w.TermSS[d][t]);
     }
   }
-  void Restore(const DesignModel& m, const EngineResults& r, AnovaWork& w) const {
+  void Restore(const DesignModel& m, AnovaWork& w) const {
     for (int d = 1; d <= m.NDV; ++d) {
-      for (long long c = 0; c <= r.NCells; ++c) w.CellSums[d][c] = cellSums[static_cast<size_t>(d)][static_cast<size_t>(c)];
-      for (long long t = 0; t <= r.NTerms; ++t) w.TermSS[d][t] = termSS[static_cast<size_t>(d)][static_cast<size_t>(t)];
+      for (long long c = 0; c <= m.NCells; ++c) w.CellSums[d][c] = cellSums[static_cast<size_t>(d)][static_cast<size_t>(c)];
+      for (long long t = 0; t <= m.NTerms; ++t) w.TermSS[d][t] = termSS[static_cast<size_t>(d)][static_cast<size_t>(t)];
     }
   }
 };
@@ -386,10 +386,10 @@ void BM_ComputeSourceSS(benchmark::State& state) {
   auto st = MakeEngineState(static_cast<int>(state.range(0)), 3);
   ComputeCellMeans(st->m, st->r, st->w);
   SSTables saved;
-  saved.Save(st->m, st->r, st->w);
+  saved.Save(st->m, st->w);
   for (auto _ : state) {
     state.PauseTiming();
-    saved.Restore(st->m, st->r, st->w);
+    saved.Restore(st->m, st->w);
     state.ResumeTiming();
     ComputeSourceSS(st->m, st->r, st->w);
   }
@@ -403,12 +403,12 @@ void BM_ComputeEffectSS(benchmark::State& state) {
   ComputeCellMeans(st->m, st->r, st->w);
   ComputeSourceSS(st->m, st->r, st->w);
   SSTables saved;
-  saved.Save(st->m, st->r, st->w);
+  saved.Save(st->m, st->w);
   for (auto _ : state) {
     state.PauseTiming();
-    saved.Restore(st->m, st->r, st->w);
+    saved.Restore(st->m, st->w);
     state.ResumeTiming();
-    ComputeEffectSS(st->m, st->r, st->w);
+    ComputeEffectSS(st->m, st->w);
   }
   state.SetLabel(std::string(DesignLabel(state.range(0))) + ", all DVs");
   state.SetItemsProcessed(state.iterations());

@@ -74,13 +74,13 @@ Times OneRun(const DesignModel& m) {
   EngineResults r;
   AnovaWork w;
   SetUpWorkArrays(const_cast<DesignModel&>(m), r, w);
-  SetUpEpsilonSums(m.FactorLevels, m.NWithin, r.NGroupCells, m.NDV, w.Epsilon);
-  const long long values = r.NWithinCells * m.NDV;
-  for (long long s = 1; s <= kPerGroup * r.NGroupCells; ++s) {
-    const long long group = (s - 1) % r.NGroupCells + 1;
+  SetUpEpsilonSums(m.FactorLevels, m.NWithin, m.NGroupCells, m.NDV, w.Epsilon);
+  const long long values = m.NWithinCells * m.NDV;
+  for (long long s = 1; s <= kPerGroup * m.NGroupCells; ++s) {
+    const long long group = (s - 1) % m.NGroupCells + 1;
     for (long long k = 1; k <= values; ++k) w.SubjectBuffer[k] = NextScore();
     if (group == 1) ++r.SubjectsInGroup1;
-    AccumulateSubject(m, r, w, group, w.SubjectBuffer);
+    AccumulateSubject(m, w, group, w.SubjectBuffer);
   }
   std::string out, err;
   Con().CaptureTo(&out, &err);

@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "probability/LibraryStart.h"
 #include "probability/RandomGen.h"
@@ -156,6 +157,8 @@ void F::Init() {
   RandBeta.Init();
   Exact[fnPDF] = true;
   Exact[fnCDF] = true;
+  // The constant of the df held (none yet), as BETAI would find it.
+  TailNegLnBeta = NegLnBeta(dfDenom / 2, dfNumer / 2);
 }
 
 void F::Initialize(double numer, double denom) {
@@ -179,6 +182,7 @@ void F::Initialize(double numer, double denom) {
         r.inverseEps == InverseEps) {
       LnN1 = r.lnN1;
       LnN2 = r.lnN2;
+      TailNegLnBeta = r.tailNegLnBeta;
       RandBeta.Restore(r.randBeta);
       LowX = r.lowX;
       HighX = r.highX;
@@ -189,6 +193,7 @@ void F::Initialize(double numer, double denom) {
 
   LnN1 = std::log(N1);
   LnN2 = std::log(N2);
+  TailNegLnBeta = NegLnBeta(denom / 2, numer / 2);
   const double betaA = static_cast<double>(N1 / kTwo);
   const double betaB = static_cast<double>(N2 / kTwo);
   RandBeta.Initialize(betaA, betaB);
@@ -199,11 +204,17 @@ void F::Initialize(double numer, double denom) {
   ++rangesComputed_;
   Name = std::string(FamilyTable[kFamF].Name) + "(" + NumToStr(numer) + "," + NumToStr(denom) + ")";
   // A pair whose halves vanish in double (the Beta warned) is not kept, so
-  // that the warning comes again with the pair.
-  if (rangeMemo_.size() < kMaxRangeMemo && betaA > 0.0 && betaB > 0.0) {
+  // that the warning comes again with the pair. Once the memo is full its
+  // last slot holds the newest pair, so that a pair asked for twice in a row
+  // is found the second time.
+  if (betaA > 0.0 && betaB > 0.0) {
+    RangeMemo found{numer,   denom, MinProb, MaxProb, InverseEps, LowX, HighX, LnN1, LnN2, TailNegLnBeta,
+                    RandBeta.Current(), Name};
     if (rangeMemo_.capacity() == 0) rangeMemo_.reserve(kMaxRangeMemo);
-    rangeMemo_.push_back({numer, denom, MinProb, MaxProb, InverseEps, LowX, HighX, LnN1, LnN2,
-                          RandBeta.Current(), Name});
+    if (rangeMemo_.size() < kMaxRangeMemo)
+      rangeMemo_.push_back(std::move(found));
+    else
+      rangeMemo_.back() = std::move(found);
   }
 }
 
@@ -215,7 +226,7 @@ double F::CDF(double x) {
 double F::UpperTail(double x) {
   if (x <= 0.0) return 1.0;
   const double w = static_cast<LD>(dfDenom) / (static_cast<LD>(dfNumer) * x + dfDenom);
-  return BETAI(dfDenom / 2, dfNumer / 2, w);
+  return BETAI(dfDenom / 2, dfNumer / 2, w, TailNegLnBeta);
 }
 
 double F::PDF(double x) {

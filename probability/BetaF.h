@@ -71,7 +71,9 @@ class F : public GenericRV {
   // within [0, 10000]) and the name "F(dfNumer,dfDenom)". With a df <= 0: a
   // code-3 warning; the object keeps its former state. What is found for
   // a pair of df (the range, the logarithms, the Beta, the name) is
-  // remembered by the object and reused when the pair comes again.
+  // remembered by the object and reused when the pair comes again: the
+  // only cache of the F tests (the incomplete beta function keeps nothing),
+  // so a caller may initialize before every test.
   void Initialize(double dfNumer, double dfDenom);
 
   // P(F <= x); 0 for x <= 0.
@@ -93,6 +95,8 @@ class F : public GenericRV {
   long double N2 = 0;
   long double LnN1 = 0;
   long double LnN2 = 0;
+  // -ln B(dfDenom / 2, dfNumer / 2), the constant of every UpperTail.
+  long double TailNegLnBeta = 0;
   Beta RandBeta;
 
   // How many practical ranges were computed (not reused) so far; for tests
@@ -105,11 +109,12 @@ class F : public GenericRV {
   struct RangeMemo {
     double dfNumer, dfDenom, minProb, maxProb, inverseEps;
     double lowX, highX;
-    long double lnN1, lnN2;
+    long double lnN1, lnN2, tailNegLnBeta;
     Beta::Setting randBeta;
     std::string name;
   };
-  // The pairs seen; bounded, nothing is evicted once full.
+  // The pairs seen: the first kMaxRangeMemo - 1 of them, and in the last
+  // slot the newest pair beyond those.
   static constexpr std::size_t kMaxRangeMemo = 256;
   std::vector<RangeMemo> rangeMemo_;
   std::size_t rangesComputed_ = 0;

@@ -10,7 +10,6 @@
 
 #include "support/Console.h"
 #include "support/Fields.h"
-#include "support/Halts.h"
 #include "support/Stop.h"
 
 namespace zarnel {

@@ -23,7 +23,6 @@
 #include <string>
 
 #include "probability/GenericRV.h"
-#include "support/Banner.h"
 #include "support/Console.h"
 #include "support/Fields.h"
 #include "support/Stop.h"
@@ -105,7 +104,13 @@ double BETACF(double a, double b, double x) {
   return az;
 }
 
-double BETAI(double a, double b, double x) {
+long double NegLnBeta(double a, double b) {
+  return static_cast<LD>(LnGamma(static_cast<LD>(a) + b)) - LnGamma(a) - LnGamma(b);
+}
+
+double BETAI(double a, double b, double x) { return BETAI(a, b, x, NegLnBeta(a, b)); }
+
+double BETAI(double a, double b, double x, long double negLnBeta) {
   if (std::isnan(x)) {
     FloatStop(kInvalidFloatOp, "invalid argument of the incomplete beta function");
   }
@@ -117,16 +122,7 @@ double BETAI(double a, double b, double x) {
   }
   double bt = 0.0;
   if (x != 0.0 && x != 1.0) {
-    // ln B(a, b) of the last pair, kept: the F tests of one run mostly share
-    // their degrees of freedom. The same value as computed afresh.
-    static double lastA = std::nan(""), lastB = std::nan("");  // equal to nothing
-    static LD lastLnBeta = 0.0L;
-    if (a != lastA || b != lastB) {
-      lastLnBeta = static_cast<LD>(LnGamma(static_cast<LD>(a) + b)) - LnGamma(a) - LnGamma(b);
-      lastA = a;
-      lastB = b;
-    }
-    bt = std::exp(lastLnBeta + static_cast<LD>(a) * std::log(static_cast<LD>(x)) +
+    bt = std::exp(negLnBeta + static_cast<LD>(a) * std::log(static_cast<LD>(x)) +
                   static_cast<LD>(b) * std::log(kOne - x));
   }
   // Strict "less than": x exactly at the switch point takes the second branch.

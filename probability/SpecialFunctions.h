@@ -28,8 +28,18 @@ double BETACF(double a, double b, double x);
 // is evaluated directly (the other as 1 less it), so a small I_x keeps the
 // fraction's relative accuracy. For x outside [0, 1] it
 // writes "pause in routine BETAI", waits for Enter and returns 0 below 0
-// and 1 above 1. A NaN x is run-time error 207.
+// and 1 above 1. A NaN x is run-time error 207. A pure function: it keeps
+// nothing from call to call.
 double BETAI(double a, double b, double x);
+
+// -ln B(a, b) = ln Gamma(a + b) - ln Gamma(a) - ln Gamma(b), in long double:
+// the part of BETAI that depends on a and b alone.
+long double NegLnBeta(double a, double b);
+
+// BETAI(a, b, x) with negLnBeta = NegLnBeta(a, b) computed once by the
+// caller for many x (the F object keeps it with its degrees of freedom);
+// the same value, bit for bit.
+double BETAI(double a, double b, double x, long double negLnBeta);
 
 // base raised to power. PowerOf(b, 0) = 1, PowerOf(0, p) = 0 for p != 0,
 // integral powers of negative bases keep their sign. Stops the run (exit

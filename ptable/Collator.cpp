@@ -7,7 +7,6 @@
 #include "support/Console.h"
 #include "support/RunProgram.h"
 #include "support/FileNames.h"
-#include "support/Halts.h"
 #include "support/Stop.h"
 #include "support/TextWriter.h"
 

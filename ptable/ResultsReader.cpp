@@ -4,7 +4,6 @@
 
 #include "ptable/FileMatch.h"
 #include "support/Console.h"
-#include "support/Halts.h"
 #include "support/Stop.h"
 
 namespace {

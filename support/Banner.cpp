@@ -1,7 +1,6 @@
 #include "support/Banner.h"
 
 #include "support/Console.h"
-#include "support/Stop.h"
 
 void ShowBanner() {
   Console& c = Con();
@@ -30,7 +29,3 @@ void ShowClosingNotice() {
   c.Flush();
 }
 
-void WriteAndStop(std::string_view msg) {
-  Con().WriteLn(msg);
-  StopRun(1);
-}

@@ -19,9 +19,8 @@
 #include <new>
 #include <string>
 
+#include "support/Stop.h"
 #include "support/StoredReal.h"
-
-[[noreturn]] void DynArrayIndexFault(long long index, long long n);
 
 template <class T>
 class DynArray {
@@ -78,8 +77,6 @@ inline constexpr long long kPtrArMax = 16382;
 inline constexpr long long kStr80ArMax = 808;
 inline constexpr long long kIntArMax = 32766;
 inline constexpr long long kRealArMax = 10921;
-
-[[noreturn]] void HaltTooBig(const std::string& name);
 
 bool IntArAlloc(IntArray& a, long long n);
 bool RealArAlloc(RealArray& a, long long n);

@@ -1,9 +1,9 @@
-#include "support/Halts.h"
-
+// The halts and the error file of Stop.h.
 #include "support/Console.h"
 #include "support/FileNames.h"
 #include "support/Platform.h"
 #include "support/Stop.h"
+#include "support/TextWriter.h"
 
 namespace {
 std::vector<std::string>& Args() {
@@ -26,10 +26,13 @@ std::string ErrorFileName() {
   return WithoutExtension(a.size() >= 3 ? a[2] : a.back()) + ".FER";
 }
 
+namespace {
+// Creates the error file (replacing an existing one) for writing.
 TextWriter OpenErrorFile() {
   std::string name = ErrorFileName();
   return TextWriter::Create(ResolveOutput(name), name);
 }
+}  // namespace
 
 void ReportToErrorFile(const std::vector<std::string>& lines) {
   TextWriter f = OpenErrorFile();

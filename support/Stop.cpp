@@ -111,6 +111,11 @@ void OpenError(std::string_view shownName, int err) {
   }
 }
 
+void WriteAndStop(std::string_view msg) {
+  Con().WriteLn(msg);
+  StopRun(1);
+}
+
 void FatalLine(std::string_view line) {
   Con().ErrLn(ProgramName() + ": " + Shown(line));
   StopRun(1);

@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "support/Stop.h"
+
 static_assert(LDBL_MANT_DIG == 64, "the analysis needs the 80-bit long double");
 
 // Rounds x to the stored format; stops the run on overflow or NaN.
@@ -69,8 +71,8 @@ class StoredReal {
 // of the 24 discarded bits' weight to the magnitude and clears them: that is
 // round to nearest with ties away from zero. A carry out of the top bit moves
 // the exponent up by one. The result is then assembled directly as a double.
-[[noreturn]] void StoredRealOverflow(long double x);
-[[noreturn]] void StoredRealInvalid();
+// Overflow and NaN stop the run through StoredRealOverflow and
+// StoredRealInvalid (Stop.h).
 
 // The exact rounding of a long double, from its 64-bit significand (the
 // rare path, kept out of line).

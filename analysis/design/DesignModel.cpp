@@ -1,6 +1,6 @@
 #include "analysis/design/DesignModel.h"
 
-#include "support/Halts.h"
+#include "support/Stop.h"
 
 namespace {
 std::string PadTo12(std::string s) {

@@ -5,8 +5,8 @@
 //
 // The run owns one DesignModel. The driver sets the three header counts from
 // the data file, one of the two design readers fills the rest, the work-array
-// set-up adds NWithinCells and NCells; from then on the engine and the output
-// only read it. Every table is a dynamic array indexed from 1 and is kept
+// set-up adds the counts (NWithinCells, NCells, NSources, ...); from then
+// on the engine and the output only read it. Every table is a dynamic array indexed from 1 and is kept
 // for the whole run.
 //
 // The run also owns one CommentStore: the comment lines of the file scanned
@@ -65,9 +65,14 @@ struct DesignModel {
   int NWithin = 0;
   IntArray FactorLevels;      // [1..NFactors] levels of each factor
   Str80Array FactorNames;     // [1..NFactors] blank-padded to >= 12 characters
-  long long NGroupCells = 0;  // product of the between factors' levels
-  long long NWithinCells = 0; // product of the within factors' levels
-  long long NCells = 0;       // product of all factors' levels
+  // Counts the factors define (the work-array set-up sets them; every
+  // table of the engine and the output is sized by them).
+  long long NGroupCells = 0;     // product of the between factors' levels
+  long long NWithinCells = 0;    // product of the within factors' levels
+  long long NCells = 0;          // product of all factors' levels
+  long long NWithinSources = 0;  // 2 ^ NWithin: subsets of the within factors
+  long long NSources = 0;        // 2 ^ NFactors: sources, the grand mean included
+  long long NTerms = 0;          // NSources + NWithinSources: sources and error terms
 
   // DVs analysed.
   int NDV = 0;          // at most 50

@@ -6,7 +6,7 @@
 
 #include "analysis/design/DesignText.h"
 #include "support/Console.h"
-#include "support/Halts.h"
+#include "support/Stop.h"
 
 namespace {
 

@@ -1,6 +1,5 @@
 #include "analysis/design/DesignText.h"
 
-#include "support/Console.h"
 #include "support/Stop.h"
 
 std::string PadRight(std::string s, size_t width) {
@@ -32,10 +31,7 @@ int ReadIntegerLine(TextReader& f) {
   return v;
 }
 
-void DesignError(const std::string& line) {
-  Con().WriteLn(line);
-  StopRun(1);
-}
+void DesignError(const std::string& line) { WriteAndStop(line); }
 
 void TranslationCodeOutOfRange(long long code, long long size) {
   DesignError("ERROR: translation code " + std::to_string(code) + " out of range for a dimension of " +

@@ -25,8 +25,8 @@ bool StrToInt(std::string_view text, int& value);
 // with run-time error 106.
 int ReadIntegerLine(TextReader& f);
 
-// A design-file error: writes `line` on the console and stops the run with
-// exit code 1.
+// A design-file error: WriteAndStop (Stop.h): `line` on the console, exit
+// code 1.
 [[noreturn]] void DesignError(const std::string& line);
 
 // "ERROR: translation code <code> out of range for a dimension of <size>

@@ -1,6 +1,5 @@
 #include "analysis/driver/RunSequence.h"
 
-
 #include "analysis/design/CommentLines.h"
 #include "analysis/design/DataHeader.h"
 #include "analysis/design/DesignFile.h"
@@ -17,7 +16,6 @@
 #include "support/Console.h"
 #include "support/RunProgram.h"
 #include "support/FileNames.h"
-#include "support/Halts.h"
 #include "support/Stop.h"
 #include "support/TextReader.h"
 #include "support/TextWriter.h"
@@ -67,14 +65,15 @@ void ShowHelp() {
 // stop with exit code 1 that said nothing on standard error (the messages of
 // the design reader and of the analysis, which name a factor or a subject
 // but not the file) gets one line there that names the file, so that the log
-// of a batch of experiments tells which one stopped and why.
+// of a batch of experiments tells which one stopped and why. An empty name
+// (a design made in memory) adds nothing.
 template <class Phase>
 void NameFileOnStop(const std::string& what, const std::string& file, Phase phase) {
   const size_t errLines = Con().ErrLines();
   try {
     phase();
   } catch (const RunStop& stop) {
-    if (stop.code == 1 && Con().ErrLines() == errLines)
+    if (stop.code == 1 && !file.empty() && Con().ErrLines() == errLines)
       Con().ErrLn("QuorvB: the run stopped on the " + what + " " + file + "; no results file written.");
     throw;
   }
@@ -126,31 +125,13 @@ void RefuseOverwrites(const RunFiles& f) {
         FatalLine("output files " + outputs[i] + " and " + outputs[j] + " are the same file; nothing written.");
 }
 
-int RunQuorvB(const std::vector<std::string>& args) {
-  // 1. Module start-up: the random generator, then the probability library.
-  zarnel::StartProbabilityModules();
-  // 2. Main-body defaults: every fatal report goes to the error file.
-  // 3. The command line.
-  if (args.empty() || args.size() > 3) {
-    ShowUsage();
-    StopRun(1);
-  }
-  SetErrorFileArguments(args);
-  // 4. InitRun: the display tables and the run's defaults.
-  DesignModel design;
-  DisplayTables display;
-  EngineResults results;
-  InitRun(design, display, results);
-  // 5. The file names.
-  RunFiles files = DeriveFileNames(args);
-  RefuseOverwrites(files);
-  // 6. The data file: comment lines, header, first record.
-  TextReader data = TextReader::Open(ResolveInput(files.dataFile), files.dataFile);
-  // The results files can be written where they are to go: known before the
-  // data are read, not after the analysis.
-  CheckOutputFile(ResolveOutput(files.outFile), files.outFile);
-  CheckOutputFile(ResolveOutput(files.fbkFile), files.fbkFile);
-  CommentStore comments;
+PreparedRun PrepareRun(const RunFiles& files, TextReader& data) {
+  PreparedRun run;
+  DesignModel& design = run.design;
+  CommentStore& comments = run.comments;
+  // 6. InitRun: the display tables and the run's defaults; the data file's
+  //    comment lines and header.
+  InitRun(design, run.display, run.results);
   ReadDataHeader(data, design, comments);
   // Numbers missing at the end of the file read as 0 and the checks below
   // stop the run; say first where the zeros came from (an empty file, or one
@@ -162,17 +143,51 @@ int RunQuorvB(const std::vector<std::string>& args) {
   // 8. The design file, full or short form (the store then holds its
   //    comment lines); 9. the work tables sized from it, and the design
   //    checked against the data.
-  AnovaWork work;
   NameFileOnStop("design file", files.logFile, [&] {
     ReadDesign([&files] { return TextReader::Open(ResolveInput(files.logFile), files.logFile); }, design,
                comments);
-    SetUpWorkArrays(design, results, work);
   });
-  if (std::string reason = CheckDesignAgainstData(design); !reason.empty()) ReportDesignMismatch(reason);
+  PrepareWork(run, files.logFile);
+  return run;
+}
+
+void PrepareWork(PreparedRun& run, const std::string& designFile) {
+  NameFileOnStop("design file", designFile, [&] { SetUpWorkArrays(run.design, run.results, run.work); });
+  if (std::string reason = CheckDesignAgainstData(run.design); !reason.empty()) ReportDesignMismatch(reason);
   // A level of the analysis that no data reaches would be analysed as zeros.
-  NameFileOnStop("design file", files.logFile, [&] {
-    if (std::string unfed = CheckEveryLevelFed(design); !unfed.empty()) DesignError(unfed);
+  NameFileOnStop("design file", designFile, [&] {
+    if (std::string unfed = CheckEveryLevelFed(run.design); !unfed.empty()) DesignError(unfed);
   });
+}
+
+int RunQuorvB(const std::vector<std::string>& args) {
+  // 1. Module start-up: the random generator, then the probability library.
+  zarnel::StartProbabilityModules();
+  // 2. Main-body defaults: every fatal report goes to the error file.
+  // 3. The command line.
+  if (args.empty() || args.size() > 3) {
+    ShowUsage();
+    StopRun(1);
+  }
+  SetErrorFileArguments(args);
+  // 4. The file names.
+  RunFiles files = DeriveFileNames(args);
+  RefuseOverwrites(files);
+  // 5. The data file.
+  TextReader data = TextReader::Open(ResolveInput(files.dataFile), files.dataFile);
+  // The results files can be written where they are to go: known before the
+  // data are read, not after the analysis.
+  CheckOutputFile(ResolveOutput(files.outFile), files.outFile);
+  CheckOutputFile(ResolveOutput(files.fbkFile), files.fbkFile);
+  // 6. - 9. The run's defaults, the data file's header, the design file,
+  //    the work tables sized from it, and the design checked against the
+  //    data.
+  PreparedRun run = PrepareRun(files, data);
+  const DesignModel& design = run.design;
+  const CommentStore& comments = run.comments;
+  EngineResults& results = run.results;
+  DisplayTables& display = run.display;
+  AnovaWork& work = run.work;
   // From here on a floating-point stop names the data file whose numbers
   // led to it.
   const FloatStopFile place(files.dataFile);

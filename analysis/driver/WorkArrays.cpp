@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "analysis/engine/Indexing.h"
-#include "support/Halts.h"
+#include "support/Stop.h"
 
 namespace {
 
@@ -161,40 +161,40 @@ void InitRun(DesignModel& m, DisplayTables& display, EngineResults& r) {
 }
 
 void SetUpWorkArrays(DesignModel& m, EngineResults& r, AnovaWork& work) {
-  r.NWithinCells = m.NWithinCells = LevelProduct(m.FactorLevels, 1, m.NWithin);
-  r.NCells = m.NCells = LevelProduct(m.FactorLevels, 1, m.NFactors);
-  r.NGroupCells = m.NGroupCells = LevelProduct(m.FactorLevels, m.NWithin + 1, m.NFactors);
+  m.NWithinCells = LevelProduct(m.FactorLevels, 1, m.NWithin);
+  m.NCells = LevelProduct(m.FactorLevels, 1, m.NFactors);
+  m.NGroupCells = LevelProduct(m.FactorLevels, m.NWithin + 1, m.NFactors);
+  m.NWithinSources = PowerOfTwo(m.NWithin);
+  m.NSources = PowerOfTwo(m.NFactors);
+  m.NTerms = m.NSources + m.NWithinSources;
   for (int d = 1; d <= m.NDV; ++d) {
-    Need(RealArAlloc(r.CellMeans[d], r.NCells));
+    Need(RealArAlloc(r.CellMeans[d], m.NCells));
     r.CellMeans[d].Fill(StoredReal());
   }
-  r.NWithinSources = PowerOfTwo(m.NWithin);
-  r.NSources = PowerOfTwo(m.NFactors);
-  Need(RealArAlloc(r.PrintThresholds, r.NSources));
-  r.NTerms = r.NSources + r.NWithinSources;
+  Need(RealArAlloc(r.PrintThresholds, m.NSources));
   for (int d = 1; d <= m.NDV; ++d) {
-    Need(RealArAlloc(r.TermMS[d], r.NTerms));
+    Need(RealArAlloc(r.TermMS[d], m.NTerms));
     r.TermMS[d].Fill(StoredReal());
-    Need(RealArAlloc(r.SourceP[d], r.NSources));
-    Need(RealArAlloc(r.SourceGGP[d], r.NSources));
-    Need(RealArAlloc(r.SourceEpsilon[d], r.NSources));
+    Need(RealArAlloc(r.SourceP[d], m.NSources));
+    Need(RealArAlloc(r.SourceGGP[d], m.NSources));
+    Need(RealArAlloc(r.SourceEpsilon[d], m.NSources));
   }
-  Need(IntArAlloc(r.ErrorTermOf, r.NSources));
+  Need(IntArAlloc(r.ErrorTermOf, m.NSources));
 
   // The engine's running sums (zeros) and the scratch of its summary (the
   // per-subject scratch is sized by the first subject, once the design is
   // known to fit the data).
   work.ShiftSet = false;
   for (int d = 1; d <= m.NDV; ++d) {
-    Need(LongArAlloc(work.CellSums[d], r.NCells));
-    Need(LongArAlloc(work.TermSS[d], r.NTerms));
-    Need(LongArAlloc(work.CellDevs[d], r.NCells));
-    Need(LongArAlloc(work.SubjectRef[d], r.NGroupCells));
-    Need(LongArAlloc(work.SubjectSum[d], r.NGroupCells));
-    Need(LongArAlloc(work.SubjectSquares[d], r.NGroupCells));
+    Need(LongArAlloc(work.CellSums[d], m.NCells));
+    Need(LongArAlloc(work.TermSS[d], m.NTerms));
+    Need(LongArAlloc(work.CellDevs[d], m.NCells));
+    Need(LongArAlloc(work.SubjectRef[d], m.NGroupCells));
+    Need(LongArAlloc(work.SubjectSum[d], m.NGroupCells));
+    Need(LongArAlloc(work.SubjectSquares[d], m.NGroupCells));
   }
-  Need(LongArAlloc(work.SubjectsAdded, r.NGroupCells));
-  Need(LongArAlloc(work.GroupTotals, r.NGroupCells));
+  Need(LongArAlloc(work.SubjectsAdded, m.NGroupCells));
+  Need(LongArAlloc(work.GroupTotals, m.NGroupCells));
   if (m.WithinCodesOn) {
     // Room for every intermediate array of the reshaping: a pair list may
     // make a dimension larger than it is in the data.

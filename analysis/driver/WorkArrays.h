@@ -16,9 +16,9 @@
 // every DV; FirstDV := 1, LastDV := 1, SubjectsInGroup1 := 0.
 void InitRun(DesignModel& m, DisplayTables& display, EngineResults& r);
 
-// After the design is read: the counts (NWithinCells, NCells, NGroupCells
-// into the model and the results; NWithinSources, NSources, NTerms) and the
-// work tables: CellMeans and TermMS (cleared), PrintThresholds, SourceP,
+// After the design is read: the model's counts (NWithinCells, NCells,
+// NGroupCells, NWithinSources, NSources, NTerms) and the result and work
+// tables: CellMeans and TermMS (cleared), PrintThresholds, SourceP,
 // SourceGGP, SourceEpsilon, ErrorTermOf, the engine's running sums
 // (CellSums, TermSS, CellDevs, the subjects' sums per group: zeros) and
 // summary scratch, and the subject buffers

@@ -1,14 +1,14 @@
 #include "analysis/engine/Accumulate.h"
 
 #include "analysis/engine/Indexing.h"
-#include "support/Halts.h"
+#include "support/Stop.h"
 
 namespace {
 
 // The cells of every subset's bins (see AnovaWork.h), once.
-void SetSubsetTable(const DesignModel& m, const EngineResults& r, AnovaWork& work) {
-  const long long cells = r.NWithinCells;
-  const long long count = r.NWithinSources;
+void SetSubsetTable(const DesignModel& m, AnovaWork& work) {
+  const long long cells = m.NWithinCells;
+  const long long count = m.NWithinSources;
   if (!IntArAlloc(work.SubsetCells, count * cells) || !IntArAlloc(work.SubsetBins, count)) HaltNoMemory();
   for (long long w = 0; w < count; ++w) {
     long long bins = 1;
@@ -42,12 +42,11 @@ void SetSubsetTable(const DesignModel& m, const EngineResults& r, AnovaWork& wor
 
 }  // namespace
 
-void AccumulateSubject(const DesignModel& m, const EngineResults& r, AnovaWork& work, long long group,
-                       const RealArray& items) {
+void AccumulateSubject(const DesignModel& m, AnovaWork& work, long long group, const RealArray& items) {
   const int nDV = m.NDV;
-  const long long nWithinCells = r.NWithinCells;
-  const long long nSources = r.NSources;
-  const long long count = r.NWithinSources;
+  const long long nWithinCells = m.NWithinCells;
+  const long long nSources = m.NSources;
+  const long long count = m.NWithinSources;
   const long long nValues = nWithinCells * nDV;
 
   // The scratch arrays, sized by the first subject and kept; every index
@@ -56,12 +55,12 @@ void AccumulateSubject(const DesignModel& m, const EngineResults& r, AnovaWork& 
     if (!LongArAlloc(work.Shifted, nValues) || !LongArAlloc(work.RawOut, count)) HaltNoMemory();
   }
   const bool bySubsetTable = count * nWithinCells <= work.SubsetTableLimit;
-  if (bySubsetTable && !work.SubsetTableSet) SetSubsetTable(m, r, work);
-  if (group < 1 || group * nWithinCells > r.NCells) DynArrayIndexFault(group, r.NGroupCells);
+  if (bySubsetTable && !work.SubsetTableSet) SetSubsetTable(m, work);
+  if (group < 1 || group * nWithinCells > m.NCells) DynArrayIndexFault(group, m.NGroupCells);
   (void)items[nValues];
   for (int dv = 1; dv <= nDV; ++dv) {
-    (void)work.TermSS[dv][r.NTerms];
-    (void)work.CellDevs[dv][r.NCells];
+    (void)work.TermSS[dv][m.NTerms];
+    (void)work.CellDevs[dv][m.NCells];
     (void)work.SubjectRef[dv][group];
     (void)work.SubjectSum[dv][group];
     (void)work.SubjectSquares[dv][group];

@@ -24,5 +24,4 @@
 // is. Needs the work arrays (SetUpWorkArrays) and the epsilon sums
 // (SetUpEpsilonSums); allocates nothing after the first subject (lack of
 // memory then: HaltNoMemory).
-void AccumulateSubject(const DesignModel& m, const EngineResults& r, AnovaWork& work, long long group,
-                       const RealArray& items);
+void AccumulateSubject(const DesignModel& m, AnovaWork& work, long long group, const RealArray& items);

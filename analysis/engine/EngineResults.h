@@ -12,6 +12,9 @@
 //   of those within factors with subjects within groups (NSources + 1 is
 //   subjects within groups).
 //
+// The counts named here (NCells, NWithinCells, NSources, NWithinSources,
+// NTerms, NGroupCells) are those of the design model.
+//
 // The per-DV tables are held in slots 1..50, one per DV; slots above NDV
 // stay unallocated.
 #pragma once
@@ -23,13 +26,8 @@
 #include "support/DynArray.h"
 
 struct EngineResults {
-  // Counts derived from the design (the work-array set-up fills them).
-  long long NWithinCells = 0;    // product of the within factors' levels
-  long long NCells = 0;          // product of all factors' levels
-  long long NGroupCells = 0;     // product of the between factors' levels
-  long long NWithinSources = 0;  // 2 ^ NWithin
-  long long NSources = 0;        // 2 ^ NFactors
-  long long NTerms = 0;          // NSources + NWithinSources
+  // The counts that size these tables (NCells, NSources, NTerms, ...) are
+  // the design model's.
 
   // Subjects of group 1 of the analysis: the number of subjects per group n
   // (every group holds the same number; the engine checks it).

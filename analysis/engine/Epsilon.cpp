@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "support/Console.h"
-#include "support/Halts.h"
+#include "support/Stop.h"
 
 void DescribeCoordinate(const IntArray& levels, int nWithin, long long t, long long& mask, long double& scale) {
   mask = 0;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "support/Halts.h"
+#include "support/Stop.h"
 
 long long Mod1(long long a, long long b) {
   if (a == 0) return 0;

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "support/Halts.h"
+#include "support/Stop.h"
 
 namespace {
 [[noreturn]] void NoRam() { HaltWithReason("not enough RAM available."); }

@@ -1,7 +1,7 @@
 #include "analysis/engine/Reports.h"
 
 #include "support/Fields.h"
-#include "support/Halts.h"
+#include "support/Stop.h"
 
 void ReportDesignMismatch(const std::string& reason) {
   ReportToErrorFile({"FATAL ERROR DETECTED in ANOVA DESIGN", "ANOVA Design and (Translated) Data File",

@@ -10,7 +10,6 @@
 #include "probability/UZarnel1.h"
 #include "support/Console.h"
 #include "support/Fields.h"
-#include "support/Halts.h"
 #include "support/Stop.h"
 #include "support/SystemMemory.h"
 
@@ -39,9 +38,9 @@ void WarnSkippedDataLines(const DataScan& scan) {
 
 // Every group of the analysis must hold the same number of subjects, at
 // least two: n is taken from group 1 for all of them.
-void CheckGroups(const EngineResults& r, const AnovaWork& work) {
+void CheckGroups(const DesignModel& m, const EngineResults& r, const AnovaWork& work) {
   const long long n1 = work.GroupCounts[1];
-  for (long long g = 2; g <= r.NGroupCells; ++g)
+  for (long long g = 2; g <= m.NGroupCells; ++g)
     if (work.GroupCounts[g] != n1) {
       Con().WriteLn("ERROR: the groups of the analysis hold different numbers of subjects: group 1 has " + Num(n1) +
                     ", group " + Num(g) + " has " + Num(work.GroupCounts[g]) + ".");
@@ -71,7 +70,7 @@ void CheckDf(long long df, long long dfe, long long s) {
 
 void ProcessSubject(const DesignModel& m, EngineResults& r, AnovaWork& work, TextReader& data, long long subject) {
   ReadSubject(data, m, work.SubjectBuffer, subject, work.Scan);
-  const long long group = SubjectGroup(m, subject, r.NGroupCells);
+  const long long group = SubjectGroup(m, subject, m.NGroupCells);
   if (group <= 0) return;
   if (group == 1) ++r.SubjectsInGroup1;
   work.GroupCounts[group] = work.GroupCounts[group] + 1;
@@ -80,14 +79,14 @@ void ProcessSubject(const DesignModel& m, EngineResults& r, AnovaWork& work, Tex
   if (m.WithinCodesOn)
     items = &ReshapeSubject(work.SubjectBuffer, work.ReshapeBuffer, m.LayoutDims, m.LayoutSizes, m.WithinCodes,
                             work.Reshape);
-  if (m.PostTransformOn) ApplyTransforms(r.NWithinCells, m.NDV, m.DVPostTransform, *items);
-  AccumulateSubject(m, r, work, group, *items);
+  if (m.PostTransformOn) ApplyTransforms(m.NWithinCells, m.NDV, m.DVPostTransform, *items);
+  AccumulateSubject(m, work, group, *items);
 }
 
-long long RunTableBytes(const DesignModel& m, const EngineResults& r) {
+long long RunTableBytes(const DesignModel& m) {
   constexpr long long kLong = sizeof(long double), kStored = sizeof(StoredReal);
-  const long long perDV = r.NCells * (kLong + kStored) + r.NTerms * (kLong + kStored) + 3 * r.NSources * kStored;
-  return EpsilonSumsBytes(m.FactorLevels, m.NWithin, r.NGroupCells, m.NDV) + m.NDV * perDV;
+  const long long perDV = m.NCells * (kLong + kStored) + m.NTerms * (kLong + kStored) + 3 * m.NSources * kStored;
+  return EpsilonSumsBytes(m.FactorLevels, m.NWithin, m.NGroupCells, m.NDV) + m.NDV * perDV;
 }
 
 void CheckMemoryNeed(long long need, long long available) {
@@ -101,9 +100,9 @@ void RunAnova(const DesignModel& m, EngineResults& r, AnovaWork& work, TextReade
   // What the tables filled from the data need is known before the first
   // record is read; a need beyond the machine stops the run now instead of
   // after hours of paging.
-  CheckMemoryNeed(RunTableBytes(m, r), UsableMemoryBytes());
-  if (!SetUpEpsilonSums(m.FactorLevels, m.NWithin, r.NGroupCells, m.NDV, work.Epsilon)) HaltNoMemory();
-  if (!IntArAlloc(work.GroupCounts, r.NGroupCells)) HaltNoMemory();
+  CheckMemoryNeed(RunTableBytes(m), UsableMemoryBytes());
+  if (!SetUpEpsilonSums(m.FactorLevels, m.NWithin, m.NGroupCells, m.NDV, work.Epsilon)) HaltNoMemory();
+  if (!IntArAlloc(work.GroupCounts, m.NGroupCells)) HaltNoMemory();
   work.GroupCounts.Fill(0);
 
   long long count = 0;
@@ -113,7 +112,7 @@ void RunAnova(const DesignModel& m, EngineResults& r, AnovaWork& work, TextReade
   }
   WarnSkippedDataLines(work.Scan);
   if (Mod1(count, m.NGroups) != m.NGroups) RecordCountStop(count, m.NGroups);
-  CheckGroups(r, work);
+  CheckGroups(m, r, work);
   Summarize(m, r, work);
   work.Epsilon = EpsilonSums();
 }
@@ -138,7 +137,7 @@ void Summarize(const DesignModel& m, EngineResults& r, AnovaWork& work) {
   FlushEpsilonSums(work.Epsilon);
   ComputeCellMeans(m, r, work);
   ComputeSourceSS(m, r, work);
-  ComputeEffectSS(m, r, work);
+  ComputeEffectSS(m, work);
   ComputeDf(m, r);
 
   // Mean squares, each rounded once as the result table takes it; a
@@ -150,7 +149,7 @@ void Summarize(const DesignModel& m, EngineResults& r, AnovaWork& work) {
   for (int dv = 1; dv <= m.NDV; ++dv) {
     const FloatStopDV place(m.DVNames[dv]);  // a mean square beyond the stored range names its DV
     bool vanished = false;
-    for (long long t = 1; t <= r.NTerms; ++t) {
+    for (long long t = 1; t <= m.NTerms; ++t) {
       const long double ss = work.TermSS[dv][t];
       if (ss >= 0) {
         if (r.TermDf[t] <= 0)
@@ -167,7 +166,7 @@ void Summarize(const DesignModel& m, EngineResults& r, AnovaWork& work) {
     if (vanished) WarnVanishedMeanSquares(m.DVNames[dv]);
   }
 
-  for (long long s = 1; s <= r.NSources; ++s) r.ErrorTermOf[s] = static_cast<int32_t>(r.NSources + Mod1(s, r.NWithinSources));
+  for (long long s = 1; s <= m.NSources; ++s) r.ErrorTermOf[s] = static_cast<int32_t>(m.NSources + Mod1(s, m.NWithinSources));
 
   // The tests. The F object is given its degrees of freedom only when they
   // differ from those it holds: its distribution depends on nothing else,
@@ -186,7 +185,7 @@ void Summarize(const DesignModel& m, EngineResults& r, AnovaWork& work) {
     RealArray& p = r.SourceP[dv];
     RealArray& ggp = r.SourceGGP[dv];
     RealArray& eps = r.SourceEpsilon[dv];
-    for (long long s = 1; s <= r.NSources; ++s) {
+    for (long long s = 1; s <= m.NSources; ++s) {
       const long double ratio = FRatio(r, dv, s);
       const long long df = r.TermDf[s];
       const long long dfe = r.TermDf[r.ErrorTermOf[s]];

@@ -30,7 +30,7 @@ void RunAnova(const DesignModel& m, EngineResults& r, AnovaWork& work, TextReade
 // The bytes of the tables that the run fills from the data: the epsilon
 // sums (EpsilonSumsBytes) and, per DV, the cell sums and means and the
 // tables of the terms and sources.
-long long RunTableBytes(const DesignModel& m, const EngineResults& r);
+long long RunTableBytes(const DesignModel& m);
 
 // Nothing when `available` is 0 (unknown) or at least `need`; otherwise
 // stops the run through the size halt, the console showing "HALTING! --

@@ -7,7 +7,6 @@
 #include "analysis/engine/Indexing.h"
 #include "analysis/engine/Reports.h"
 #include "support/Console.h"
-#include "support/Halts.h"
 #include "support/Stop.h"
 
 namespace {

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <string>
 
-#include "support/Halts.h"
 #include "support/Stop.h"
 
 namespace {
@@ -20,7 +19,7 @@ void ComputeCellMeans(const DesignModel& m, EngineResults& r, AnovaWork& work) {
     LongArray& sums = work.CellSums[dv];
     LongArray& devs = work.CellDevs[dv];
     RealArray& cm = r.CellMeans[dv];
-    for (long long c = 1; c <= r.NCells; ++c) {
+    for (long long c = 1; c <= m.NCells; ++c) {
       sums[c] = sums[c] / n;
       cm[c] = work.Shift[dv] + sums[c];
       devs[c] = devs[c] / n;
@@ -30,7 +29,7 @@ void ComputeCellMeans(const DesignModel& m, EngineResults& r, AnovaWork& work) {
 
 void ComputeSourceSS(const DesignModel& m, const EngineResults& r, AnovaWork& work) {
   const long double n = static_cast<long double>(r.SubjectsInGroup1);
-  const long double cells = static_cast<long double>(r.NWithinCells);
+  const long double cells = static_cast<long double>(m.NWithinCells);
   const int nBetween = m.NFactors - m.NWithin;
   const long long nBetweenSources = 1LL << nBetween;
   const long long withinMask = (1LL << m.NWithin) - 1;
@@ -39,39 +38,39 @@ void ComputeSourceSS(const DesignModel& m, const EngineResults& r, AnovaWork& wo
   }
   for (int i = 1; i <= nBetween; ++i) work.BetweenLevels[i] = m.FactorLevels[m.NWithin + i];
   LongArray& totals = work.GroupTotals;
-  (void)totals[r.NGroupCells];
+  (void)totals[m.NGroupCells];
   for (int dv = 1; dv <= m.NDV; ++dv) {
     LongArray& ss = work.TermSS[dv];
     // Sources with a within factor: from the cells' mean deviations
     // (NWithinCells x (cell mean - its group's mean)), in which no group
     // or subject level is left.
-    SourceEffectSS(m.NFactors, r.NSources, m.FactorLevels, work.CellDevs[dv], ss, work.RawSS);
-    for (long long s = 1; s <= r.NSources; ++s)
+    SourceEffectSS(m.NFactors, m.NSources, m.FactorLevels, work.CellDevs[dv], ss, work.RawSS);
+    for (long long s = 1; s <= m.NSources; ++s)
       if (((s - 1) & withinMask) != 0) ss[s] = ss[s] * n / (cells * cells);
     // Between sources and the grand mean: from the groups' totals, each
     // n x NWithinCells x the group's mean.
-    for (long long g = 1; g <= r.NGroupCells; ++g) totals[g] = n * work.SubjectRef[dv][g] + work.SubjectSum[dv][g];
+    for (long long g = 1; g <= m.NGroupCells; ++g) totals[g] = n * work.SubjectRef[dv][g] + work.SubjectSum[dv][g];
     SourceEffectSS(nBetween, nBetweenSources, work.BetweenLevels, totals, work.BetweenSS, work.RawSS);
     for (long long b = 0; b < nBetweenSources; ++b) ss[(b << m.NWithin) + 1] = work.BetweenSS[b + 1] / (n * cells);
     // Subjects within groups: each subject's total about its group's
     // first, less the group's mean of those, squared; over NWithinCells.
     long double within = 0;
-    for (long long g = 1; g <= r.NGroupCells; ++g) {
+    for (long long g = 1; g <= m.NGroupCells; ++g) {
       const long double sum = work.SubjectSum[dv][g];
       within += work.SubjectSquares[dv][g] - sum * sum / n;
     }
-    ss[r.NSources + 1] = within / cells;
+    ss[m.NSources + 1] = within / cells;
   }
 }
 
-void ComputeEffectSS(const DesignModel& m, const EngineResults& r, AnovaWork& work) {
+void ComputeEffectSS(const DesignModel& m, AnovaWork& work) {
   // DV by DV, each running sum held in a register while its subsets are
   // enumerated; every DV's subtractions keep their order.
-  const long long nSources = r.NSources;
-  const long long nws = r.NWithinSources;
+  const long long nSources = m.NSources;
+  const long long nws = m.NWithinSources;
   const long long nb = 1LL << (m.NFactors - m.NWithin);
   for (int dv = 1; dv <= m.NDV; ++dv) {
-    (void)work.TermSS[dv][r.NTerms];
+    (void)work.TermSS[dv][m.NTerms];
     long double* t = work.TermSS[dv].Data();  // t[s]: source s; t[nSources + p]: error term p
 
     // 1. Error terms against the sources, one subtraction at a time: each
@@ -97,7 +96,7 @@ void ComputeEffectSS(const DesignModel& m, const EngineResults& r, AnovaWork& wo
 }
 
 void ComputeDf(const DesignModel& m, EngineResults& r) {
-  if (!IntArAlloc(r.TermDf, r.NTerms)) HaltNoMemory();
+  if (!IntArAlloc(r.TermDf, m.NTerms)) HaltNoMemory();
   auto set = [&](long long t, long long df) {
     if (df > INT32_MAX) {
       FatalLine("the degrees of freedom of term " + std::to_string(t) + " exceed " + std::to_string(INT32_MAX) +
@@ -105,7 +104,7 @@ void ComputeDf(const DesignModel& m, EngineResults& r) {
     }
     r.TermDf[t] = static_cast<int32_t>(df);
   };
-  for (long long s = 1; s <= r.NSources; ++s) {
+  for (long long s = 1; s <= m.NSources; ++s) {
     long long df = 1;
     for (int i = 1; i <= m.NFactors; ++i)
       if (((s - 1) >> (i - 1)) & 1) df *= m.FactorLevels[i] - 1;
@@ -113,5 +112,5 @@ void ComputeDf(const DesignModel& m, EngineResults& r) {
   }
   long long q = r.SubjectsInGroup1 - 1;
   for (int i = m.NWithin + 1; i <= m.NFactors; ++i) q *= m.FactorLevels[i];
-  for (long long j = 1; j <= r.NWithinSources; ++j) set(r.NSources + j, static_cast<long long>(r.TermDf[j]) * q);
+  for (long long j = 1; j <= m.NWithinSources; ++j) set(m.NSources + j, static_cast<long long>(r.TermDf[j]) * q);
 }

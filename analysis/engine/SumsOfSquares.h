@@ -38,6 +38,6 @@ void ComputeSourceSS(const DesignModel& m, const EngineResults& r, AnovaWork& wo
 // sources made of a nonempty subset of w and any between subset, and less
 // the error terms of w's nonempty proper subsets, in increasing order. Each
 // term's subsets are enumerated directly (ascending submasks).
-void ComputeEffectSS(const DesignModel& m, const EngineResults& r, AnovaWork& work);
+void ComputeEffectSS(const DesignModel& m, AnovaWork& work);
 
 void ComputeDf(const DesignModel& m, EngineResults& r);

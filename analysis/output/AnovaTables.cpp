@@ -16,7 +16,7 @@ const RealArray& PerDV(const std::array<RealArray, kMaxDV + 1>& table, int d) {
 void WriteAnovaTables(TextWriter& f, const DesignModel& m, const EngineResults& r) {
   for (int d = m.FirstDV; d <= m.LastDV; ++d) {
     WriteAnovaHeading(f, m, d);
-    for (long long s = 1; s <= r.NSources; ++s)
+    for (long long s = 1; s <= m.NSources; ++s)
       if (IsPrinted(m, r, s)) WriteAnovaRow(f, m, r, s, d);
     f.Ln();
   }

@@ -1,9 +1,9 @@
 #include "analysis/output/MarginalMeans.h"
 
-#include "support/Halts.h"
+#include "support/Stop.h"
 
 MarginalMeans::MarginalMeans(const DesignModel& m, const EngineResults& r) : m_(m), r_(r) {
-  const long long cells = r.NCells;
+  const long long cells = m.NCells;
   // The means take as many bytes as the sums, within RealArAlloc's limit.
   if (!IntArAlloc(offsets_, cells) || !IntArAlloc(bases_, cells) || !RealArAlloc(sums_, cells) ||
       !means_.TryAllocate(cells))
@@ -15,7 +15,7 @@ MarginalMeans::MarginalMeans(const DesignModel& m, const EngineResults& r) : m_(
 // cell numbers, so the lowest factor varies fastest. The two lists hold
 // nMeans x nBlocks = NCells entries between them, at most NCells each.
 void MarginalMeans::Lay(long long s) {
-  const long long cells = r_.NCells;
+  const long long cells = m_.NCells;
   int32_t* offsets = offsets_.Data();
   int32_t* bases = bases_.Data();
   long long nMeans = 1;
@@ -42,7 +42,7 @@ void MarginalMeans::Lay(long long s) {
 void MarginalMeans::Compute(long long s, int d) {
   if (laid_ != s) Lay(s);
   const RealArray& cellArray = r_.CellMeans[static_cast<size_t>(d)];
-  if (cellArray.Count() < r_.NCells) DynArrayIndexFault(r_.NCells, cellArray.Count());
+  if (cellArray.Count() < m_.NCells) DynArrayIndexFault(m_.NCells, cellArray.Count());
   // Zero-based views; Lay keeps every cell bases[q] + offsets[j] within
   // 0..NCells-1.
   const StoredReal* cells = cellArray.Data() + 1;

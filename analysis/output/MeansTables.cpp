@@ -84,7 +84,7 @@ void WriteSourceMeans(TextWriter& f, const DesignModel& m, const EngineResults& 
 
 void WriteMeansTables(TextWriter& f, const DesignModel& m, const EngineResults& r, const DisplayTables& t) {
   MarginalMeans means(m, r);
-  for (long long s = 1; s <= r.NSources; ++s) {
+  for (long long s = 1; s <= m.NSources; ++s) {
     if (!IsPrinted(m, r, s)) continue;
     WriteMeansHeading(f, m, t, s);
     WriteSourceMeans(f, m, r, t, means, s);

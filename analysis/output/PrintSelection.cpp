@@ -2,7 +2,7 @@
 
 void SetPrintThresholds(EngineResults& r, char mode) {
   if (mode != 'A') return;
-  for (long long s = 1; s <= r.NSources; ++s) r.PrintThresholds[s] = 1.1L;
+  for (long long s = 1; s <= r.PrintThresholds.Count(); ++s) r.PrintThresholds[s] = 1.1L;
 }
 
 bool IsPrinted(const DesignModel& m, const EngineResults& r, long long s) {

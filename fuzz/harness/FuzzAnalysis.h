@@ -8,15 +8,10 @@
 #include <string>
 #include <string_view>
 
-#include "analysis/design/CommentLines.h"
-#include "analysis/design/DataHeader.h"
-#include "analysis/design/DesignFile.h"
 #include "analysis/design/DesignModel.h"
 #include "analysis/driver/RunSequence.h"
-#include "analysis/driver/WorkArrays.h"
-#include "analysis/engine/AnovaWork.h"
-#include "analysis/engine/EngineResults.h"
 #include "fuzz/harness/FuzzCommon.h"
+#include "support/Stop.h"
 #include "support/TextReader.h"
 
 namespace fuzzharness {
@@ -57,26 +52,19 @@ inline constexpr long long kMaxGeneratedValues = 20000;
 
 // The readers' part of a run over the head of a data file (`head`: comment
 // lines and the three-number header) and a design file, up to the check of
-// the design against the data. Returns the model when the design fits;
-// stops of the run leave as RunStop.
+// the design against the data (the program's own preparation of a run).
+// Returns the model when the design fits; stops of the run leave as RunStop
+// (an error file goes to the scratch folder).
 inline DesignModel ReadAndCheckDesign(std::string_view head, std::string_view designFile) {
   const ScratchFolder& dir = Scratch();
   const std::string headPath = dir.File("HEAD.RPT");
   const std::string designPath = dir.File("FUZZ.LGF");
   WriteBytes(headPath, head);
   WriteBytes(designPath, designFile);
-  DesignModel m;
-  DisplayTables display;
-  EngineResults r;
-  InitRun(m, display, r);
-  TextReader data = TextReader::Open(headPath, "FUZZ.RPT");
-  CommentStore comments;
-  ReadDataHeader(data, m, comments);
-  ReadDesign([&designPath] { return TextReader::Open(designPath, "FUZZ.LGF"); }, m, comments);
-  AnovaWork work;
-  SetUpWorkArrays(m, r, work);
-  if (!CheckDesignAgainstData(m).empty() || !CheckEveryLevelFed(m).empty()) StopRun(1);
-  return m;
+  SetErrorFileArguments({headPath, designPath});
+  const RunFiles files = DeriveFileNames({headPath, designPath});
+  TextReader data = TextReader::Open(headPath, files.dataFile);
+  return PrepareRun(files, data).design;
 }
 
 // The number of records MakeRecords writes for the design harness: two

@@ -43,17 +43,16 @@ DesignModel MakeDesign(const std::vector<int>& levels, int nWithin, int nDV, int
 }
 
 void Analyse(Analysis& a, const std::string& data) {
-  SetUpWorkArrays(a.m, a.r, a.w);
-  ASSERT_EQ(CheckDesignAgainstData(a.m), "");
+  PrepareWork(a.run, "");
   TextReader f = TextReader::FromString(data, "TEST.RPT");
   SkipToDataLine(f, a.w.Scan);
   RunAnova(a.m, a.r, a.w, f);
 }
 
 long long AccumulateOnly(Analysis& a, const std::string& data) {
-  SetUpWorkArrays(a.m, a.r, a.w);
-  SetUpEpsilonSums(a.m.FactorLevels, a.m.NWithin, a.r.NGroupCells, a.m.NDV, a.w.Epsilon);
-  IntArAlloc(a.w.GroupCounts, a.r.NGroupCells);
+  PrepareWork(a.run, "");
+  SetUpEpsilonSums(a.m.FactorLevels, a.m.NWithin, a.m.NGroupCells, a.m.NDV, a.w.Epsilon);
+  IntArAlloc(a.w.GroupCounts, a.m.NGroupCells);
   a.w.GroupCounts.Fill(0);
   TextReader f = TextReader::FromString(data, "TEST.RPT");
   SkipToDataLine(f, a.w.Scan);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "analysis/design/DesignModel.h"
+#include "analysis/driver/RunSequence.h"
 #include "analysis/driver/WorkArrays.h"
 #include "analysis/engine/AnovaWork.h"
 #include "analysis/engine/EngineResults.h"
@@ -21,22 +22,28 @@ namespace enginetest {
 DesignModel MakeDesign(const std::vector<int>& levels, int nWithin, int nDV, int nGroups, int linesPerSubject,
                        int dvsPerLine);
 
-// One analysis: the model, the results and the work state.
+// One analysis: a run as the driver prepares it, under short names: the
+// model, the results, the display tables and the work state.
 struct Analysis {
   Analysis() = default;
-  explicit Analysis(DesignModel model) : m(std::move(model)) {}
-  DesignModel m;
-  EngineResults r;
-  DisplayTables d;
-  AnovaWork w;
+  explicit Analysis(DesignModel model) { run.design = std::move(model); }
+  Analysis(const Analysis&) = delete;
+  Analysis& operator=(const Analysis&) = delete;
+  PreparedRun run;
+  DesignModel& m = run.design;
+  EngineResults& r = run.results;
+  DisplayTables& d = run.display;
+  AnovaWork& w = run.work;
 };
 
-// Sets up the work arrays (the design must fit the data), then runs the
-// engine over `data`: a header line (passed over) followed by the records.
+// Prepares the run from the model as the driver does (PrepareWork: the
+// design must fit the data), then runs the engine over `data`: a header
+// line (passed over) followed by the records.
 void Analyse(Analysis& a, const std::string& data);
 
-// Sets up the work arrays and runs only the reading and accumulation of
-// `data` (no summary), subject by subject, returning the record count.
+// Prepares the run as Analyse does and runs only the reading and
+// accumulation of `data` (no summary), subject by subject, returning the
+// record count.
 long long AccumulateOnly(Analysis& a, const std::string& data);
 
 // The reference form of Box's epsilon for within mask `mask` (bit i for

@@ -100,13 +100,12 @@ TEST(SetUpWorkArrays, CountsAndTables) {
   EngineResults r;
   AnovaWork w;
   SetUpWorkArrays(m, r, w);
-  EXPECT_EQ(r.NWithinCells, 6);
-  EXPECT_EQ(r.NCells, 24);
-  EXPECT_EQ(r.NGroupCells, 4);
+  EXPECT_EQ(m.NWithinCells, 6);
   EXPECT_EQ(m.NCells, 24);
-  EXPECT_EQ(r.NWithinSources, 4);
-  EXPECT_EQ(r.NSources, 8);
-  EXPECT_EQ(r.NTerms, 12);
+  EXPECT_EQ(m.NGroupCells, 4);
+  EXPECT_EQ(m.NWithinSources, 4);
+  EXPECT_EQ(m.NSources, 8);
+  EXPECT_EQ(m.NTerms, 12);
   for (int d = 1; d <= 3; ++d) {
     EXPECT_EQ(r.CellMeans[d].Count(), 24);
     EXPECT_EQ(r.TermMS[d].Count(), 12);

@@ -125,9 +125,9 @@ TEST(Accumulate, RawSumsOfSquaresByTableEqualThoseOfSourceRawSS) {
     ASSERT_EQ(AccumulateOnly(byLattice, data), 10);
     EXPECT_TRUE(byTable.w.SubsetTableSet);
     EXPECT_FALSE(byLattice.w.SubsetTableSet);
-    const EngineResults& r = byTable.r;
+    const DesignModel& m = byTable.m;
     for (int dv = 1; dv <= 2; ++dv)
-      for (long long t = r.NSources + 1; t <= r.NTerms; ++t) {
+      for (long long t = m.NSources + 1; t <= m.NTerms; ++t) {
         const long double got = byTable.w.TermSS[dv][t], want = byLattice.w.TermSS[dv][t];
         EXPECT_LE(std::fabs(got - want), 1e-15L * std::fabs(want) + 1e-18L) << "DV " << dv << " term " << t;
       }

@@ -116,7 +116,7 @@ TEST(EndToEnd, MemoryNeedBeyondTheMachineStopsBeforeReading) {
 
   enginetest::Analysis a{enginetest::MakeDesign({10921}, 1, 1, 1, 10921, 1)};
   SetUpWorkArrays(a.m, a.r, a.w);
-  const long long need = RunTableBytes(a.m, a.r);
+  const long long need = RunTableBytes(a.m);
   EXPECT_GE(need, 10920LL * 10921 / 2 * static_cast<long long>(sizeof(long double)));
   EXPECT_LT(need, 1LL << 30);
 #if defined(__SANITIZE_ADDRESS__)

@@ -9,7 +9,8 @@
 
 #include "analysis/engine/Reports.h"
 #include "analysis/engine/SubjectReader.h"
-#include "support/Halts.h"
+#include "support/Fields.h"
+#include "support/Stop.h"
 #include "tests/common/TestUtil.h"
 #include "tests/common/EngineTestUtil.h"
 

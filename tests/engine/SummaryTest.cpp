@@ -8,8 +8,6 @@
 #include <sstream>
 #include <vector>
 
-#include "analysis/design/DataHeader.h"
-#include "analysis/design/DesignFile.h"
 #include "analysis/engine/Indexing.h"
 #include "analysis/engine/RunAnova.h"
 #include "analysis/engine/SumsOfSquares.h"
@@ -70,7 +68,6 @@ TEST(FRatio, Guards) {
       {1.5e38L, 1.2e38L, 1.25L}, {5e-39L, 1e-38L, 0.5L},
   };
   EngineResults r;
-  r.NSources = 1;
   IntArAlloc(r.ErrorTermOf, 1);
   r.ErrorTermOf[1] = 2;
   RealArAlloc(r.TermMS[1], 2);
@@ -88,8 +85,8 @@ TEST(FRatio, Guards) {
 // ComputeEffectSS enumerates each error term's subsets directly; it must
 // give to the last bit what the plain loop over all subset tests gives (the
 // same subtractions in the same order).
-void EffectSSByAllSubsetTests(const DesignModel& m, const EngineResults& r, AnovaWork& w) {
-  const long long nSources = r.NSources, nws = r.NWithinSources;
+void EffectSSByAllSubsetTests(const DesignModel& m, AnovaWork& w) {
+  const long long nSources = m.NSources, nws = m.NWithinSources;
   const long long nb = 1LL << (m.NFactors - m.NWithin);
   for (int dv = 1; dv <= m.NDV; ++dv) {
     LongArray& t = w.TermSS[dv];
@@ -114,28 +111,28 @@ TEST(Summary, EffectSSBySubmasksMatchesEverySubsetTest) {
   AnovaWork w, naive;
   SetUpWorkArrays(m, r, w);
   SetUpWorkArrays(m, r, naive);
-  EXPECT_EQ(r.NTerms, 20);
+  EXPECT_EQ(m.NTerms, 20);
   r.SubjectsInGroup1 = 5;
   std::mt19937 gen(11);
   std::uniform_real_distribution<double> u(0, 1e6);
   for (int dv = 1; dv <= 2; ++dv)
-    for (long long t = 1; t <= r.NTerms; ++t) w.TermSS[dv][t] = naive.TermSS[dv][t] = u(gen) / 3.0L;
-  ComputeEffectSS(m, r, w);
-  EffectSSByAllSubsetTests(m, r, naive);
+    for (long long t = 1; t <= m.NTerms; ++t) w.TermSS[dv][t] = naive.TermSS[dv][t] = u(gen) / 3.0L;
+  ComputeEffectSS(m, w);
+  EffectSSByAllSubsetTests(m, naive);
   for (int dv = 1; dv <= 2; ++dv)
-    for (long long t = 1; t <= r.NTerms; ++t) EXPECT_EQ(w.TermSS[dv][t], naive.TermSS[dv][t]) << t;
+    for (long long t = 1; t <= m.NTerms; ++t) EXPECT_EQ(w.TermSS[dv][t], naive.TermSS[dv][t]) << t;
   ComputeDf(m, r);
   EXPECT_EQ(r.TermDf[16], 2);       // A B C D: 1 x 2 x 1 x 1
   EXPECT_EQ(r.TermDf[17], 16);      // subjects within groups: (5 - 1) x 4
   EXPECT_EQ(r.TermDf[20], 2 * 16);  // within mask 3 x subjects within groups
-  EXPECT_EQ(r.NSources + Mod1(16, r.NWithinSources), 20);
+  EXPECT_EQ(m.NSources + Mod1(16, m.NWithinSources), 20);
 }
 
 TEST(Summary, DesignsWithoutWithinOrBetweenFactors) {
   // Between only: one error term, the within-groups sum of squares.
   Analysis between{MakeDesign({3}, 0, 1, 3, 1, 1)};
   Analyse(between, " 3 1 1\n 1\n 4\n 7\n 3\n 6\n 9\n");
-  EXPECT_EQ(between.r.NTerms, 3);
+  EXPECT_EQ(between.m.NTerms, 3);
   EXPECT_EQ(Table(between.r.TermMS[1], 3), (std::vector<long double>{150, 18, 2}));  // 6 x 5^2; SS 36 / 2 df; SS 6 / 3 df
   EXPECT_EQ(between.r.TermDf[3], 3);
   EXPECT_EQ(between.r.SourceEpsilon[1][2], -1);
@@ -155,10 +152,11 @@ TEST(Summary, DesignsWithoutWithinOrBetweenFactors) {
 TEST(Summary, EqualScoresGiveZeroMeanSquaresAndTheSmallestF) {
   Analysis a{MakeDesign({3, 2}, 1, 1, 2, 3, 1)};
   Analyse(a, " 2 3 1\n" + std::string(4 * 3, ' ') + "\n 7\n 7\n 7\n 7\n 7\n 7\n 7\n 7\n 7\n 7\n 7\n 7\n");
+  const DesignModel& m = a.m;
   const EngineResults& r = a.r;
   EXPECT_EQ(r.TermMS[1][1], 49 * 6 * 2);
-  for (long long t = 2; t <= r.NTerms; ++t) EXPECT_EQ(r.TermMS[1][t], 0) << t;
-  for (long long s = 2; s <= r.NSources; ++s) EXPECT_EQ(FRatio(r, 1, s), StoredReal(0.00001L)) << s;
+  for (long long t = 2; t <= m.NTerms; ++t) EXPECT_EQ(r.TermMS[1][t], 0) << t;
+  for (long long s = 2; s <= m.NSources; ++s) EXPECT_EQ(FRatio(r, 1, s), StoredReal(0.00001L)) << s;
   EXPECT_EQ(FRatio(r, 1, 1), 10000);
 }
 
@@ -313,31 +311,28 @@ TEST(Summary, ReferenceExperiments) {
     const testutil::ReferenceExperiment e = testutil::ReadReferenceExperiment(name);
     const std::string& dir = e.folder;
     Analysis a;
-    CommentStore comments;
-    InitRun(a.m, a.d, a.r);
-    TextReader data = TextReader::Open(dir + name + ".RPT", name + ".RPT");
-    ReadDataHeader(data, a.m, comments);
-    ReadDesign([&] { return TextReader::Open(dir + name + ".LGF", name + ".LGF"); }, a.m, comments);
-    SetUpWorkArrays(a.m, a.r, a.w);
-    ASSERT_EQ(CheckDesignAgainstData(a.m), "") << name;
+    const RunFiles files = DeriveFileNames({dir + name + ".RPT"});
+    TextReader data = TextReader::Open(files.dataFile, files.dataFile);
+    a.run = PrepareRun(files, data);
     SkipToDataLine(data, a.w.Scan);
     auto run = testutil::CaptureRun([&] { RunAnova(a.m, a.r, a.w, data); });
     ASSERT_EQ(run.code, -1) << name << run.out << run.err;
     EXPECT_EQ(run.out, "") << name;
 
+    const DesignModel& m = a.m;
     const EngineResults& r = a.r;
-    EXPECT_EQ(e.counts, (std::vector<long long>{r.NTerms, r.NWithinSources, r.NSources, r.NCells, r.NWithinCells,
+    EXPECT_EQ(e.counts, (std::vector<long long>{m.NTerms, m.NWithinSources, m.NSources, m.NCells, m.NWithinCells,
                                                  r.SubjectsInGroup1, a.m.NDV, a.m.NFactors, a.m.NWithin}))
         << name;
     ASSERT_EQ(e.dvs.size(), static_cast<size_t>(a.m.NDV));
     for (int dv = 1; dv <= a.m.NDV; ++dv) {
       const testutil::ReferenceDV& want = e.dvs[static_cast<size_t>(dv - 1)];
-      ASSERT_EQ(want.cells.size(), static_cast<size_t>(r.NCells)) << name;
-      ASSERT_EQ(want.sources.size(), static_cast<size_t>(r.NSources)) << name;
-      for (long long c = 1; c <= r.NCells; ++c)
+      ASSERT_EQ(want.cells.size(), static_cast<size_t>(m.NCells)) << name;
+      ASSERT_EQ(want.sources.size(), static_cast<size_t>(m.NSources)) << name;
+      for (long long c = 1; c <= m.NCells; ++c)
         ExpectRelative(static_cast<double>(r.CellMeans[dv][c]), want.cells[static_cast<size_t>(c - 1)], 1e-9,
                        name + " cell mean " + std::to_string(c));
-      for (long long src = 1; src <= r.NSources; ++src) {
+      for (long long src = 1; src <= m.NSources; ++src) {
         const testutil::ReferenceSource& s = want.sources[static_cast<size_t>(src - 1)];
         const std::string what = name + " DV " + std::to_string(dv) + " source " + std::to_string(src);
         const long long err = r.ErrorTermOf[src];
@@ -370,7 +365,7 @@ TEST(Summary, GroupsOrSubjectsFarApartKeepEveryMeanSquareAndEpsilon) {
     SCOPED_TRACE(name);
     Analysis a{MakeDesign({2, 3, 2}, 2, 1, 2, 6, 1)};
     Analyse(a, enginetest::Fixture(std::string("engine/far_apart/") + name + ".RPT"));
-    ASSERT_EQ(a.r.NTerms, 12);
+    ASSERT_EQ(a.m.NTerms, 12);
     std::istringstream expected(enginetest::Fixture(std::string("engine/far_apart/") + name + ".expected"));
     std::string line;
     int checked = 0;

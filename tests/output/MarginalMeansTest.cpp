@@ -35,7 +35,7 @@ TEST(MarginalMeans, EqualMarginalMeanToTheLastBit) {
   ASSERT_TRUE(IntArAlloc(levels, n) && IntArAlloc(order, n));
   MarginalMeans means(run.m, run.r);
   for (int d = 1; d <= 2; ++d) {
-    for (long long s = 1; s <= run.r.NSources; ++s) {
+    for (long long s = 1; s <= run.m.NSources; ++s) {
       means.Compute(s, d);
       MaskToVector(s - 1, n, levels);
       int pos = 0;

@@ -22,42 +22,39 @@ void Build(OutputRun& run, const std::vector<Factor>& factors, int nWithin, cons
   m.NWithin = nWithin;
   ASSERT_TRUE(IntArAlloc(m.FactorLevels, m.NFactors));
   ASSERT_TRUE(Str80ArAlloc(m.FactorNames, m.NFactors));
-  r.NWithinCells = 1;
-  r.NCells = 1;
+  m.NWithinCells = 1;
+  m.NCells = 1;
   for (int k = 1; k <= m.NFactors; ++k) {
     m.FactorNames[k] = Pad12(factors[static_cast<size_t>(k - 1)].name);
     m.FactorLevels[k] = factors[static_cast<size_t>(k - 1)].levels;
-    r.NCells *= m.FactorLevels[k];
-    if (k <= nWithin) r.NWithinCells *= m.FactorLevels[k];
+    m.NCells *= m.FactorLevels[k];
+    if (k <= nWithin) m.NWithinCells *= m.FactorLevels[k];
   }
-  r.NGroupCells = r.NCells / r.NWithinCells;
-  m.NCells = r.NCells;
-  m.NWithinCells = r.NWithinCells;
-  m.NGroupCells = r.NGroupCells;
+  m.NGroupCells = m.NCells / m.NWithinCells;
   m.NDV = static_cast<int>(dvNames.size());
   m.FirstDV = 1;
   m.LastDV = m.NDV;
   ASSERT_TRUE(Str80ArAlloc(m.DVNames, m.NDV));
   for (int d = 1; d <= m.NDV; ++d) m.DVNames[d] = Pad12(dvNames[static_cast<size_t>(d - 1)]);
 
-  r.NWithinSources = 1LL << nWithin;
-  r.NSources = 1LL << m.NFactors;
-  r.NTerms = r.NSources + r.NWithinSources;
+  m.NWithinSources = 1LL << nWithin;
+  m.NSources = 1LL << m.NFactors;
+  m.NTerms = m.NSources + m.NWithinSources;
   r.SubjectsInGroup1 = n;
-  ASSERT_TRUE(IntArAlloc(r.TermDf, r.NTerms));
-  ASSERT_TRUE(IntArAlloc(r.ErrorTermOf, r.NSources));
-  ASSERT_TRUE(RealArAlloc(r.PrintThresholds, r.NSources));
-  for (long long t = 1; t <= r.NTerms; ++t) r.TermDf[t] = 1;
-  for (long long s = 1; s <= r.NSources; ++s)
-    r.ErrorTermOf[s] = static_cast<int32_t>(r.NSources + Mod1(s, r.NWithinSources));
+  ASSERT_TRUE(IntArAlloc(r.TermDf, m.NTerms));
+  ASSERT_TRUE(IntArAlloc(r.ErrorTermOf, m.NSources));
+  ASSERT_TRUE(RealArAlloc(r.PrintThresholds, m.NSources));
+  for (long long t = 1; t <= m.NTerms; ++t) r.TermDf[t] = 1;
+  for (long long s = 1; s <= m.NSources; ++s)
+    r.ErrorTermOf[s] = static_cast<int32_t>(m.NSources + Mod1(s, m.NWithinSources));
   for (int d = 1; d <= m.NDV; ++d) {
     const size_t i = static_cast<size_t>(d);
-    ASSERT_TRUE(RealArAlloc(r.CellMeans[i], r.NCells));
-    ASSERT_TRUE(RealArAlloc(r.TermMS[i], r.NTerms));
-    ASSERT_TRUE(RealArAlloc(r.SourceP[i], r.NSources));
-    ASSERT_TRUE(RealArAlloc(r.SourceGGP[i], r.NSources));
-    ASSERT_TRUE(RealArAlloc(r.SourceEpsilon[i], r.NSources));
-    for (long long s = 1; s <= r.NSources; ++s) {
+    ASSERT_TRUE(RealArAlloc(r.CellMeans[i], m.NCells));
+    ASSERT_TRUE(RealArAlloc(r.TermMS[i], m.NTerms));
+    ASSERT_TRUE(RealArAlloc(r.SourceP[i], m.NSources));
+    ASSERT_TRUE(RealArAlloc(r.SourceGGP[i], m.NSources));
+    ASSERT_TRUE(RealArAlloc(r.SourceEpsilon[i], m.NSources));
+    for (long long s = 1; s <= m.NSources; ++s) {
       r.SourceP[i][s] = 0.5L;
       r.SourceGGP[i][s] = 0.5L;
       r.SourceEpsilon[i][s] = -1.0L;
@@ -75,7 +72,7 @@ void Build(OutputRun& run, const std::vector<Factor>& factors, int nWithin, cons
 }
 
 void SetCells(OutputRun& run, int d, const std::vector<long double>& cells) {
-  ASSERT_EQ(static_cast<long long>(cells.size()), run.r.NCells);
+  ASSERT_EQ(static_cast<long long>(cells.size()), run.m.NCells);
   for (size_t c = 0; c < cells.size(); ++c) run.r.CellMeans[static_cast<size_t>(d)][static_cast<long long>(c) + 1] = cells[c];
 }
 

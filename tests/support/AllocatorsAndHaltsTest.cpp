@@ -5,7 +5,7 @@
 #include "support/Banner.h"
 #include "support/Console.h"
 #include "support/DynArray.h"
-#include "support/Halts.h"
+#include "support/Stop.h"
 #include "tests/common/TestUtil.h"
 
 namespace {

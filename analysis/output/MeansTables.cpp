@@ -8,13 +8,12 @@
 #include <new>
 #include <type_traits>
 
-#include <sys/mman.h>
-
 #include "analysis/engine/Indexing.h"
 #include "analysis/output/Formats.h"
 #include "analysis/output/PrintSelection.h"
 #include "analysis/output/SumKernels.h"
 #include "support/Halts.h"
+#include "support/Platform.h"
 
 static_assert(sizeof(StoredReal) == sizeof(double) && std::is_standard_layout_v<StoredReal>,
               "a stored real is its double");
@@ -181,22 +180,10 @@ double LargestCellMean(const MeansWork& w, int d) {
 // Memory for the kept sums: uninitialised (every element is written before
 // it is read), in whole huge pages where the system offers them, as the
 // sums of a wide design run to megabytes and are met in no particular order.
-constexpr size_t kHugePage = size_t{2} << 20;
-
-void FreeShared(double* p) { std::free(p); }
+void FreeShared(double* p) { platform::FreeLarge(p); }
 
 double* AllocateShared(long long count) {
-  const size_t bytes = static_cast<size_t>(count) * sizeof(double);
-  if (bytes >= kHugePage) {
-    const size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-    if (void* p = std::aligned_alloc(kHugePage, rounded)) {
-#if defined(MADV_HUGEPAGE)
-      ::madvise(p, rounded, MADV_HUGEPAGE);  // advice only: failure changes nothing
-#endif
-      return static_cast<double*>(p);
-    }
-  }
-  return static_cast<double*>(std::malloc(std::max<size_t>(bytes, 1)));
+  return static_cast<double*>(platform::AllocateLarge(static_cast<size_t>(count) * sizeof(double)));
 }
 
 }  // namespace

@@ -126,7 +126,9 @@ void Discard(int fd);
 bool Rename(const std::string& from, const std::string& to, int& err);
 
 // Gives the existing file `from` the second name `to`, which must not exist
-// (EEXIST). Fails where the file system has no hard links.
+// (EEXIST). Fails where the file system has no hard links, and on Windows
+// with EACCES for a file that another program holds open without leave to
+// delete it (it could be neither replaced nor given back its one name).
 bool HardLink(const std::string& from, const std::string& to, int& err);
 
 // Removes the name `path` (a file or a link, never a folder); false when it

@@ -19,7 +19,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # Everything linked in: Wine then needs none of the compiler's DLLs.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
-# Wine's own folder (its "C:" drive and registry) lives in the build folder,
-# made by the first program it starts; its debugging messages are off.
+# Wine's own folder (its "C:" drive and registry) lives in the build folder;
+# wine-run.sh makes it and starts Wine's services apart from the programs.
 find_program(QUORV_WINE NAMES wine64 wine REQUIRED)
-set(CMAKE_CROSSCOMPILING_EMULATOR env WINEDEBUG=-all WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix ${QUORV_WINE})
+set(CMAKE_CROSSCOMPILING_EMULATOR sh ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh ${CMAKE_BINARY_DIR}/wineprefix ${QUORV_WINE})

@@ -1,10 +1,10 @@
 #include "support/Console.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "support/Platform.h"
 
 bool ColoursWanted(bool terminal, const char* term, const char* noColor) {
   if (!terminal) return false;
@@ -12,9 +12,17 @@ bool ColoursWanted(bool terminal, const char* term, const char* noColor) {
   return noColor == nullptr || *noColor == '\0';
 }
 
-Console::Console()
-    : colours_(ColoursWanted(isatty(STDOUT_FILENO) != 0, std::getenv("TERM"), std::getenv("NO_COLOR"))),
-      interactive_(isatty(STDIN_FILENO) != 0) {}
+namespace {
+// The terminal's type is asked for only when colours may be wanted: on
+// Windows asking switches the console to the terminal's sequences.
+bool ColoursForStandardOutput() {
+  const char* noColor = std::getenv("NO_COLOR");
+  if (!platform::IsTerminal(1) || (noColor != nullptr && *noColor != '\0')) return false;
+  return ColoursWanted(true, platform::TerminalType(), noColor);
+}
+}  // namespace
+
+Console::Console() : colours_(ColoursForStandardOutput()), interactive_(platform::IsTerminal(0)) {}
 
 Console& Con() {
   static Console console;
@@ -86,4 +94,4 @@ void Console::CaptureTo(std::string* out, std::string* err) {
   err_ = err;
 }
 
-bool StandardErrorIsTerminal() { return isatty(STDERR_FILENO) != 0; }
+bool StandardErrorIsTerminal() { return platform::IsTerminal(2); }

@@ -1,12 +1,9 @@
 #include "support/FileNames.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <vector>
 
+#include "support/Platform.h"
 #include "support/Stop.h"
 
 namespace {
@@ -16,8 +13,8 @@ size_t NamePartStart(const std::string& name) {
 }
 
 bool Exists(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0;
+  int err = 0;
+  return platform::TargetKindAt(path, err) != platform::Kind::kMissing;
 }
 
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -31,11 +28,7 @@ bool EqualNoCase(const std::string& a, const std::string& b) {
 
 // Absolute, with "." and ".." folded and ASCII upper case.
 std::string NormalizedKey(const std::string& name) {
-  std::string path = SystemPath(name);
-  if (path.empty() || path[0] != '/') {
-    char cwd[4096];
-    if (::getcwd(cwd, sizeof cwd) != nullptr) path = std::string(cwd) + "/" + path;
-  }
+  const std::string path = platform::AbsolutePath(SystemPath(name));
   std::vector<std::string> parts;
   size_t i = 0;
   while (i <= path.size()) {
@@ -83,24 +76,15 @@ std::string SystemPath(const std::string& name) {
 }
 
 bool IsRegularFile(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  int err = 0;
+  return platform::TargetKindAt(path, err) == platform::Kind::kFile;
 }
 
 bool ListFolder(const std::string& path, const std::string& shownName, std::vector<std::string>& names) {
-  names.clear();
-  DIR* d = ::opendir(path.empty() ? "." : path.c_str());
-  if (d == nullptr) {
-    const int err = errno;
-    if (err == ENOENT || err == ENOTDIR) return false;
-    OpenError("folder " + shownName, err);
-  }
-  while (const dirent* e = ::readdir(d)) {
-    const std::string entry = e->d_name;
-    if (entry != "." && entry != "..") names.push_back(entry);
-  }
-  ::closedir(d);
-  return true;
+  int err = 0;
+  if (platform::ListEntries(path, names, err)) return true;
+  if (err == ENOENT || err == ENOTDIR) return false;
+  OpenError("folder " + shownName, err);
 }
 
 namespace {
@@ -110,7 +94,8 @@ namespace {
 // last part only when `lastToo`. Gives up (keeps the rest as typed) at a
 // part without a match or in a folder that cannot be listed.
 std::string ResolveParts(const std::string& name, const std::string& path, bool lastToo) {
-  std::string built = !path.empty() && path[0] == '/' ? "/" : "";
+  // The root ("/", or on Windows a drive or a server's share) as typed.
+  std::string built = path.substr(0, platform::RootLength(path));
   size_t i = built.size();
   while (i < path.size()) {
     size_t j = path.find('/', i);
@@ -123,14 +108,11 @@ std::string ResolveParts(const std::string& name, const std::string& path, bool 
       built += part + (last ? "" : "/");
       continue;
     }
-    std::vector<std::string> entries;
-    DIR* d = ::opendir(built.empty() ? "." : built.c_str());
-    if (d == nullptr) return built + part + rest;
-    while (const dirent* e = ::readdir(d)) {
-      const std::string entry = e->d_name;
+    std::vector<std::string> listed, entries;
+    int err = 0;
+    if (!platform::ListEntries(built, listed, err)) return built + part + rest;
+    for (const std::string& entry : listed)
       if (EqualNoCase(entry, part)) entries.push_back(entry);
-    }
-    ::closedir(d);
     if (entries.empty()) return built + part + rest;
     if (entries.size() > 1) FatalLine(name + " matches several files that differ only in case.");
     built += entries[0] + (last ? "" : "/");
@@ -142,7 +124,7 @@ std::string ResolveParts(const std::string& name, const std::string& path, bool 
 
 std::string ResolveInput(const std::string& name) {
   const std::string path = SystemPath(name);
-  if (Exists(path)) return path;
+  if (Exists(path)) return platform::AsStored(path);
   return ResolveParts(name, path, true);
 }
 
@@ -154,9 +136,7 @@ std::string ResolveOutput(const std::string& name) {
 }
 
 bool SameFile(const std::string& a, const std::string& b) {
-  struct stat sa, sb;
-  std::string pa = SystemPath(a), pb = SystemPath(b);
-  if (::stat(pa.c_str(), &sa) == 0 && ::stat(pb.c_str(), &sb) == 0)
-    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  bool same = false;
+  if (platform::SameIdentity(SystemPath(a), SystemPath(b), same)) return same;
   return NormalizedKey(a) == NormalizedKey(b);
 }

@@ -24,7 +24,7 @@ std::string WithoutExtension(const std::string& name);
 std::string SystemPath(const std::string& name);
 
 // The path under which to open an input typed as `name`: the name itself
-// when it exists; else each folder of its path and then its name part is
+// when it exists (its last part spelt as stored where names ignore case); else each folder of its path and then its name part is
 // taken as typed when it is there, else as the one entry of the folder
 // before it that matches it ignoring ASCII case; a part that has no match
 // is kept as typed (the open then fails). Several entries that match one

@@ -1,6 +1,8 @@
 // The platform services of Platform.h on a POSIX system.
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -9,6 +11,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 
 #include "support/Platform.h"
@@ -63,6 +66,91 @@ extern "C" void OnStopSignal(int sig) {
 }
 
 }  // namespace
+
+std::vector<std::string> Arguments(int argc, char** argv) {
+  return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>();
+}
+
+Kind TargetKindAt(const std::string& path, int& err) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) {
+    err = errno;
+    return Kind::kMissing;
+  }
+  err = 0;
+  return KindOfMode(st.st_mode);
+}
+
+bool CanOpenForReading(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
+bool ListEntries(const std::string& path, std::vector<std::string>& names, int& err) {
+  names.clear();
+  DIR* d = ::opendir(path.empty() ? "." : path.c_str());
+  if (d == nullptr) {
+    err = errno;
+    return false;
+  }
+  while (const dirent* e = ::readdir(d)) {
+    const std::string entry = e->d_name;
+    if (entry != "." && entry != "..") names.push_back(entry);
+  }
+  ::closedir(d);
+  return true;
+}
+
+std::string AsStored(const std::string& path) { return path; }
+
+bool SameIdentity(const std::string& a, const std::string& b, bool& same) {
+  struct stat sa, sb;
+  if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
+  same = sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  return true;
+}
+
+std::string AbsolutePath(const std::string& path) {
+  if (IsAbsolute(path)) return path;
+  char cwd[PATH_MAX];
+  if (::getcwd(cwd, sizeof cwd) == nullptr) return path;
+  return std::string(cwd) + "/" + path;
+}
+
+bool IsAbsolute(const std::string& path) { return !path.empty() && path[0] == '/'; }
+
+size_t RootLength(const std::string& path) { return IsAbsolute(path) ? 1 : 0; }
+
+bool IsTerminal(int stream) {
+  return ::isatty(stream == 0 ? STDIN_FILENO : stream == 2 ? STDERR_FILENO : STDOUT_FILENO) != 0;
+}
+
+const char* TerminalType() { return std::getenv("TERM"); }
+
+bool IsDiskFull(int err) { return err == ENOSPC || err == EDQUOT; }
+
+// A large block in whole huge pages: aligned to one and rounded up to whole
+// ones, and the system advised to back it with huge pages.
+constexpr size_t kHugePage = size_t{2} << 20;
+
+void* AllocateLarge(size_t bytes) {
+  if (bytes >= kHugePage) {
+    const size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    if (void* p = std::aligned_alloc(kHugePage, rounded)) {
+#if defined(MADV_HUGEPAGE)
+      ::madvise(p, rounded, MADV_HUGEPAGE);  // advice only: failure changes nothing
+#endif
+      return p;
+    }
+  }
+  return std::malloc(bytes > 0 ? bytes : 1);
+}
+
+void FreeLarge(void* block) { std::free(block); }
 
 Kind KindAt(const std::string& path, int& err) {
   struct stat st;

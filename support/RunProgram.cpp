@@ -29,7 +29,7 @@ int RunProgram(const std::string& name, int argc, char** argv, const ProgramPart
   // A stop by signal removes the run's temporary files; a file-size limit
   // is a write error.
   platform::SetUpStopSignals();
-  std::vector<std::string> args(argv + 1, argv + argc);
+  const std::vector<std::string> args = platform::Arguments(argc, argv);
   if (args.size() == 1 && (args[0] == "--help" || args[0] == "--version")) {
     if (args[0] == "--help") {
       parts.showHelp();

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "support/Console.h"
+#include "support/Platform.h"
 
 namespace {
 std::string& NameStore() {
@@ -103,10 +104,8 @@ void OpenError(std::string_view shownName, int err) {
     case EISDIR:
     case EROFS:
       RuntimeError(kAccessDenied, name + ": access denied");
-    case ENOSPC:
-    case EDQUOT:
-      RuntimeError(kWriteError, name + ": write error (disk full)");
     default:
+      if (platform::IsDiskFull(err)) RuntimeError(kWriteError, name + ": write error (disk full)");
       RuntimeError(kAccessDenied, name + ": cannot open");
   }
 }

@@ -1,7 +1,26 @@
 #include "support/SystemMemory.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/resource.h>
 #include <unistd.h>
+#endif
+
+#ifdef _WIN32
+
+// The physical memory, or the address space left to the process where that
+// is smaller (a 32-bit process, a job object's limit).
+long long UsableMemoryBytes() {
+  MEMORYSTATUSEX status{};
+  status.dwLength = sizeof(status);
+  if (!GlobalMemoryStatusEx(&status)) return 0;
+  unsigned long long bytes = status.ullTotalPhys;
+  if (status.ullTotalVirtual != 0 && status.ullTotalVirtual < bytes) bytes = status.ullTotalVirtual;
+  return static_cast<long long>(bytes);
+}
+
+#else
 
 long long UsableMemoryBytes() {
   const long pages = sysconf(_SC_PHYS_PAGES);
@@ -14,3 +33,5 @@ long long UsableMemoryBytes() {
     bytes = static_cast<long long>(limit.rlim_cur);
   return bytes;
 }
+
+#endif

@@ -21,8 +21,6 @@
 // BufferBoundaries, NumbersAndLineEndsAtTheBufferEdge).
 #include "support/TextReader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -285,9 +283,9 @@ TextReader TextReader::Open(const std::string& path, std::string shownName) {
   if (fd < 0) {
     // A name whose folder does not exist is a path not found, not a file.
     size_t slash = path.rfind('/');
-    struct stat dir;
+    int dirErr = 0;
     if (err == ENOENT && slash != std::string::npos && slash > 0 &&
-        ::stat(path.substr(0, slash).c_str(), &dir) != 0)
+        platform::TargetKindAt(path.substr(0, slash), dirErr) == platform::Kind::kMissing)
       err = ENOTDIR;
     OpenError(shownName, err);
   }

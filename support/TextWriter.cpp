@@ -286,7 +286,7 @@ void TextWriter::FlushBuffer() {
   int err = 0;
   if (!platform::WriteAll(fd_, buf_.data(), buf_.size(), err)) {
     Discard();
-    RuntimeError(kWriteError, name_ + (err == ENOSPC || err == EDQUOT ? ": write error (disk full)"
+    RuntimeError(kWriteError, name_ + (platform::IsDiskFull(err) ? ": write error (disk full)"
                                        : err == EFBIG                 ? ": write error (file size limit)"
                                                                       : ": write error"));
   }

@@ -7,13 +7,12 @@
 // test (tests/fuzzreplay, built with the project) compile the same code.
 #pragma once
 
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -29,9 +28,15 @@ namespace fuzzharness {
 class ScratchFolder {
  public:
   ScratchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quorvfuzz.XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a scratch folder");
-    path_ = pattern;
+    // A new folder under a random name: create_directory fails on one that
+    // is there already.
+    std::random_device random;
+    for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+      const auto p = std::filesystem::temp_directory_path() / ("quorvfuzz." + std::to_string(random() % 1000000000u));
+      std::error_code ec;
+      if (std::filesystem::create_directory(p, ec)) path_ = p.generic_string();
+    }
+    if (path_.empty()) throw std::runtime_error("cannot make a scratch folder");
   }
   ~ScratchFolder() {
     std::error_code ec;
@@ -105,7 +110,7 @@ void RunQuietly(const char* programName, Body&& body) {
         std::fprintf(stderr, "--- console:\n%s--- errors:\n%s--- files:", out.c_str(), err.c_str());
         std::error_code ec;
         for (const auto& e : std::filesystem::directory_iterator(Scratch().Path(), ec))
-          std::fprintf(stderr, " %s", e.path().filename().c_str());
+          std::fprintf(stderr, " %s", e.path().filename().string().c_str());
         std::fprintf(stderr, "\n");
       }
     }

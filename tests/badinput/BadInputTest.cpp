@@ -5,9 +5,12 @@
 // ones the case expects (an earlier results file survives a failed run, and
 // no temporary ".quorv-*" file or publishing lock is left behind).
 #include <gtest/gtest.h>
-#include <linux/magic.h>
 #include <sys/stat.h>
+#ifndef _WIN32
+#include <linux/magic.h>
 #include <sys/vfs.h>
+#include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <functional>
@@ -72,9 +75,30 @@ int LineCount(const std::string& crlf) {
 // A folder where creating a file fails even for the superuser (chmod does
 // not stop root): the kernel's own /sys, which holds no files but its own.
 std::string SysReason() {
+#ifdef _WIN32
+  return "no /sys on Windows";
+#else
   struct statfs fs;
   if (::statfs("/sys", &fs) != 0 || fs.f_type != SYSFS_MAGIC) return "no /sys to stand for a read-only folder";
   return "";
+#endif
+}
+
+// Why a case of /proc or of file modes cannot be set up here.
+std::string PosixReason() {
+#ifdef _WIN32
+  return "no /proc and no file modes on Windows";
+#else
+  return "";
+#endif
+}
+
+std::string RootReason() {
+#ifdef _WIN32
+  return PosixReason();
+#else
+  return ::geteuid() == 0 ? std::string("running as root, which reads any file") : std::string();
+#endif
 }
 
 enum class Prog { kQuorvB, kTallon };
@@ -245,9 +269,9 @@ TEST(BadInput, QuorvBStopsWithAMessageNamingTheFileAndKeepsEarlierResults) {
       {"a folder in place of the design file", FolderAt("EXP.LGF"), {"EXP"}, 5,
        {"QuorvB: EXP.LGF: access denied: a folder, not a file (run-time error 5)"}},
       {"a data file that cannot be read", UnreadableAt("EXP.RPT"), {"EXP"}, 100,
-       {"QuorvB: EXP.RPT: read error (run-time error 100)"}},
+       {"QuorvB: EXP.RPT: read error (run-time error 100)"}, {}, PosixReason},
       {"a design file that cannot be read", UnreadableAt("EXP.LGF"), {"EXP"}, 100,
-       {"QuorvB: EXP.LGF: read error (run-time error 100)"}},
+       {"QuorvB: EXP.LGF: read error (run-time error 100)"}, {}, PosixReason},
       {"results into a folder that is a file", Nothing(), {"EXP", "EXP", "AFILE/OUT"}, 3,
        {"QuorvB: AFILE/OUT.FPR: path not found (run-time error 3)"}},
       {"results into a read-only folder", Nothing(), {"EXP", "EXP", "/sys/OUT"}, 5,
@@ -256,7 +280,7 @@ TEST(BadInput, QuorvBStopsWithAMessageNamingTheFileAndKeepsEarlierResults) {
          ::chmod(dir.File("EXP.RPT").c_str(), 0);
        },
        {"EXP"}, 5, {"QuorvB: EXP.RPT: access denied (run-time error 5)"}, {},
-       [] { return ::geteuid() == 0 ? std::string("running as root, which reads any file") : std::string(); }},
+       RootReason},
       // Inputs that are good in spite of their bytes: the run completes.
       {"mixed line ends (LF and CR LF) in both files",
        [&](const TempDir& dir) {
@@ -413,7 +437,7 @@ TEST(BadInput, TallonStopsWithAMessageNamingTheFileAndKeepsTheEarlierTable) {
       {"carriage returns alone as line ends", Put("CR.FPR", WithLineEnds(fpr, [](int) { return "\r"; })),
        {"CR", "OUT"}, 1, {"Tallon: no ANOVA table found in CR.FPR."}},
       {"a file that cannot be read", UnreadableAt("M.FPR"), {"M", "OUT"}, 100,
-       {"Tallon: M.FPR: read error (run-time error 100)"}},
+       {"Tallon: M.FPR: read error (run-time error 100)"}, {}, PosixReason},
       // The program's classic text, which does not repeat the name typed.
       {"no matching file", Nothing(), {"NONE", "OUT"}, 1, {"No matching input files found."}},
       {"only a folder matches", FolderAt("D.FPR"), {"D", "OUT"}, 1, {"No matching input files found."}},
@@ -430,7 +454,8 @@ TEST(BadInput, TallonStopsWithAMessageNamingTheFileAndKeepsTheEarlierTable) {
 
 // A write that fails part-way (as on a full disk) leaves the earlier results
 // as they were: the analysis program's pair of files is replaced together
-// or not at all, and no temporary file stays.
+// or not at all, and no temporary file stays. (File-size limits: POSIX's.)
+#ifndef _WIN32
 TEST(BadInput, AFailedWriteLeavesTheEarlierResults) {
   struct LimitCase {
     const char* what;
@@ -471,5 +496,7 @@ TEST(BadInput, AFailedWriteLeavesTheEarlierResults) {
     CheckRun(Case{c.what, Nothing(), args, 101, {c.says}, {}}, r, before, dir);
   }
 }
+
+#endif
 
 }  // namespace

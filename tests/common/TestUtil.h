@@ -2,6 +2,7 @@
 // programs, reading and writing files, and catching a run's stop in-process.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -24,6 +25,10 @@ class TempDir {
   std::string path_;
 };
 
+// A path of the file system for the UTF-8 name `utf8`, and back (with "/").
+std::filesystem::path FsPath(const std::string& utf8);
+std::string Utf8(const std::filesystem::path& path);
+
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& contents);
 bool Exists(const std::string& path);
@@ -38,10 +43,11 @@ struct RunResult {
   std::string err;
 };
 
-// Runs `exe` with `args` in folder `cwd`, standard input from /dev/null,
-// NO_COLOR set; collects standard output and standard error. With
-// `maxFileBytes` above 0, every file the program writes is limited to that
-// size: a write beyond it fails as it would on a full disk.
+// Runs `exe` with `args` in folder `cwd`, standard input from /dev/null
+// (NUL on Windows), NO_COLOR set; collects standard output and standard
+// error. With `maxFileBytes` above 0, every file the program writes is
+// limited to that size: a write beyond it fails as it would on a full disk
+// (POSIX only).
 RunResult Run(const std::string& exe, const std::vector<std::string>& args, const std::string& cwd,
               long long maxFileBytes = 0);
 inline RunResult RunQuorvB(const std::vector<std::string>& args, const std::string& cwd) {

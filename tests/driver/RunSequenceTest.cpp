@@ -92,6 +92,9 @@ TEST(CommandLine, RefusesToOverwriteAnInput) {
 // it reads and writes, and where it stops. Each case starts in a fresh
 // folder holding the files listed.
 TEST(FileNames, QuorvBNameCasesEndToEnd) {
+#ifdef _WIN32
+  GTEST_SKIP() << "names that differ only in case side by side need a case-sensitive file system";
+#endif
   const auto example = [](const std::string& name) { return std::string(SOURCE_DIR) + "/examples/" + name; };
   struct Copy {
     std::string from, to;  // an example's file, its name in the folder

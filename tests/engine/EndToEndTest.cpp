@@ -121,6 +121,8 @@ TEST(EndToEnd, MemoryNeedBeyondTheMachineStopsBeforeReading) {
   EXPECT_LT(need, 1LL << 30);
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the address sanitizer needs more address space than the limit";
+#elif defined(_WIN32)
+  GTEST_SKIP() << "the end-to-end part sets an address-space limit with a POSIX shell";
 #endif
   testutil::TempDir dir;
   testutil::WriteFile(dir.File("HUGE.LGF"), "D\n0\nByGroup: 0\n1\nAFAC 10921\nDV\nY1\n-\n");

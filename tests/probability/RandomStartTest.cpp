@@ -128,6 +128,12 @@ TEST(RandomGenerator, FamilyDrawsHaveTheirMeansAndVariances) {
   }
 }
 
+#ifdef _WIN32
+// The C library of Windows sets (and with "" removes) a variable so.
+int setenv(const char* name, const char* value, int) { return _putenv_s(name, value); }
+int unsetenv(const char* name) { return _putenv_s(name, ""); }
+#endif
+
 class ScopedEnv {
  public:
   ScopedEnv(const char* name, const char* value) : name_(name) {

@@ -4,6 +4,7 @@
 // input at its end.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "tests/common/TestUtil.h"
@@ -14,8 +15,15 @@ const char kUsageHead[] = "USAGE:  QuorvB  DataFile  [LogFile  [OutFilesName]]\n
 
 TEST(StartupEndToEnd, SeedFileNoticeThenTheRunGoesOn) {
   testutil::TempDir dir;
+#ifdef _WIN32
+  // The program inherits this process's environment.
+  _putenv_s("ZARNELFILE", "SEEDS.DAT");
+  auto set = testutil::RunQuorvB({}, dir.Path());
+  _putenv_s("ZARNELFILE", "");
+#else
   // The test runner passes a fixed environment; env adds the variable.
   auto set = testutil::Run("/usr/bin/env", {"ZARNELFILE=SEEDS.DAT", QUORVB_EXE}, dir.Path());
+#endif
   EXPECT_EQ(set.exitCode, 1);
   EXPECT_EQ(set.out.rfind(std::string("WARNING: UNABLE TO USE SEED FILE.\n"
                                       "FORMAT ERROR DETECTED BUT NOT FIXED - 10/95\n") +

@@ -1,10 +1,15 @@
 // Matching the input name against a folder: wildcards, case, the folder
 // part, the order of the entries, and what is not a file.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
+
+#include <filesystem>
 
 #include "ptable/FileMatch.h"
+#include "support/FileNames.h"
 #include "tests/common/TestUtil.h"
 
 namespace {
@@ -62,6 +67,8 @@ TEST(FileNames, DirectoryPrefixAndStrippedExtensions) {
   EXPECT_EQ(list.names, (std::vector<std::string>{"EXPT1", "run.v2", "NOEXT", "x"}));
 }
 
+// Symbolic links: POSIX's.
+#ifndef _WIN32
 TEST(BuildFileList, SortedByteByByteIgnoringCaseOnlyRegularFiles) {
   TempDir dir;
   // Created in reverse so that creation order and name order differ.
@@ -79,11 +86,11 @@ TEST(BuildFileList, SortedByteByByteIgnoringCaseOnlyRegularFiles) {
   EXPECT_EQ(EntryShownName(list, 0), dir.Path() + "/EXPT10.FPR");
   EXPECT_EQ(EntryPath(list, 0), dir.Path() + "/EXPT10.FPR");
 }
+#endif
 
 TEST(BuildFileList, FolderTypedWithBackslashesAndInAnotherCase) {
   TempDir dir;
-  ASSERT_EQ(::mkdir(dir.File("data").c_str(), 0755), 0);
-  ASSERT_EQ(::mkdir(dir.File("data/Sub").c_str(), 0755), 0);
+  ASSERT_TRUE(std::filesystem::create_directories(testutil::FsPath(dir.File("data/Sub"))));
   WriteFile(dir.File("data/Sub/EXPT1.FPR"), "x");
 
   FileList list;
@@ -91,7 +98,12 @@ TEST(BuildFileList, FolderTypedWithBackslashesAndInAnotherCase) {
   ASSERT_EQ(list.names, std::vector<std::string>{"EXPT1.FPR"});
   // Messages show the folder as typed; the file is opened where it is.
   EXPECT_EQ(EntryShownName(list, 0), dir.Path() + "/DATA\\SUB\\EXPT1.FPR");
+#ifdef _WIN32
+  // There the system finds the folders as typed, ignoring case.
+  EXPECT_TRUE(SameFile(EntryPath(list, 0), dir.Path() + "/data/Sub/EXPT1.FPR"));
+#else
   EXPECT_EQ(EntryPath(list, 0), dir.Path() + "/data/Sub/EXPT1.FPR");
+#endif
 
   BuildFileList(dir.Path() + "/nowhere/EXPT?.Fpr", list);
   EXPECT_TRUE(list.names.empty());
@@ -99,6 +111,8 @@ TEST(BuildFileList, FolderTypedWithBackslashesAndInAnotherCase) {
   EXPECT_TRUE(list.names.empty());
 }
 
+// Names that differ only in case side by side: a POSIX file system's.
+#ifndef _WIN32
 TEST(BuildFileList, APlainNameIsThatFileOrItsOneMatchIgnoringCase) {
   TempDir dir;
   ASSERT_EQ(::mkdir(dir.File("sub").c_str(), 0755), 0);
@@ -128,5 +142,6 @@ TEST(BuildFileList, APlainNameIsThatFileOrItsOneMatchIgnoringCase) {
   EXPECT_EQ(got.code, 1);
   EXPECT_EQ(got.err, "QuorvB: " + dir.Path() + "/Mixed.Fpr matches several files that differ only in case.\n");
 }
+#endif
 
 }  // namespace

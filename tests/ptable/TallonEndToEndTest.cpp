@@ -3,9 +3,12 @@
 // differ from the first.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 
 #include "tests/common/TestUtil.h"
@@ -35,7 +38,7 @@ struct TwoExperiments {
 std::vector<std::string> OtherFiles(const std::string& dir, const std::vector<std::string>& known) {
   std::vector<std::string> others;
   for (const auto& e : std::filesystem::recursive_directory_iterator(dir)) {
-    std::string rel = std::filesystem::relative(e.path(), dir).string();
+    std::string rel = std::filesystem::relative(e.path(), dir).generic_string();
     if (e.is_regular_file() && std::find(known.begin(), known.end(), rel) == known.end()) others.push_back(rel);
   }
   return others;
@@ -318,6 +321,8 @@ TEST(TallonRuns, LimitsOfFilesAndTables) {
   }
 }
 
+// File modes and users are POSIX's.
+#ifndef _WIN32
 TEST(TallonRuns, FilesThatCannotBeReadOrWritten) {
   TwoExperiments t;
   ::chmod(t.dir.File("EXPT2.FPR").c_str(), 0);
@@ -332,6 +337,7 @@ TEST(TallonRuns, FilesThatCannotBeReadOrWritten) {
     EXPECT_FALSE(Exists(t.dir.File("OUT.PTb")));
   }
 }
+#endif
 
 // Which files a run reads and where its P table goes, for names in every
 // case, names with several dots, folders and hidden files. Each case starts
@@ -375,6 +381,14 @@ TEST(TallonRuns, NameCases) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0]);
+#ifdef _WIN32
+    // Names that differ only in case cannot stand side by side here.
+    const auto upper = [](std::string s) {
+      for (char& ch : s) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+      return s;
+    };
+    if (c.inputs.size() == 2 && upper(c.inputs[0]) == upper(c.inputs[1])) continue;
+#endif
     TempDir dir;
     for (const std::string& in : c.inputs) {
       std::filesystem::create_directories(std::filesystem::path(dir.File(in)).parent_path());
@@ -393,6 +407,7 @@ TEST(TallonRuns, NameCases) {
 }
 
 // A folder that cannot be listed is named in the stop.
+#ifndef _WIN32
 TEST(TallonRuns, FolderThatCannotBeListed) {
   if (::geteuid() == 0) GTEST_SKIP() << "root lists any folder";
   TempDir dir;
@@ -407,5 +422,6 @@ TEST(TallonRuns, FolderThatCannotBeListed) {
   EXPECT_EQ(r.err, "Tallon: folder .: access denied (run-time error 5)\n");
   ::chmod(dir.File("closed").c_str(), 0755);
 }
+#endif
 
 }  // namespace

@@ -2,8 +2,10 @@
 // that cannot be written, and memory that runs out while a stop is being
 // reported.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cstdlib>
 #include <functional>
@@ -36,6 +38,8 @@ TEST(Console, ColoursOnlyOnATerminalAndUnlessNoColorHasAValue) {
   }
 }
 
+// A full device is POSIX's /dev/full.
+#ifndef _WIN32
 int ExitCodeOf(const std::string& command) {
   const int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -51,6 +55,7 @@ TEST(ProgramBody, HelpAndVersionToAFullDeviceAreAWriteError) {
     }
   }
 }
+#endif
 
 // The program's own report of a lack of memory, counted.
 int noMemoryReports = 0;

@@ -2,8 +2,10 @@
 // lookup of inputs.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 
@@ -50,6 +52,9 @@ TEST(FileNames, WithoutExtensionDropsTheLastExtensionOfTheNamePart) {
   for (const auto& c : cases) EXPECT_EQ(WithoutExtension(c.name), c.expected) << c.name;
 }
 
+// Names that differ only in case side by side, file modes and symbolic
+// links: a POSIX file system's (the Windows side has its own path table).
+#ifndef _WIN32
 TEST(FileNames, CaseInsensitiveLookup) {
   testutil::TempDir dir;
   testutil::WriteFile(dir.File("exp1.rpt"), "x");
@@ -129,5 +134,6 @@ TEST(FileNames, SameFile) {
   EXPECT_TRUE(SameFile(dir.File("new.fpr"), dir.Path() + "/./NEW.FPR"));
   EXPECT_FALSE(SameFile(dir.File("a.rpt"), dir.File("b.rpt")));
 }
+#endif
 
 }  // namespace

@@ -3,9 +3,11 @@
 // that change between writing and publishing, the permissions carried over,
 // and the publishing lock.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <filesystem>
@@ -80,6 +82,10 @@ TEST(TemporaryFiles, NothingPlantedAtATemporaryNameIsFollowedOrWritten) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+#ifdef _WIN32
+    // Symbolic links there need a privilege users lack.
+    if (c.plant == Plant::kLinkToFile || c.plant == Plant::kDanglingLink) continue;
+#endif
     TempDir dir;
     CountedNames names;
     WriteFile(dir.File("VICTIM"), "someone else's file\n");
@@ -135,6 +141,9 @@ TEST(Publishing, ATargetThatCannotBeReplacedLeavesBothEarlierFiles) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+#ifdef _WIN32
+    if (c.link) continue;  // symbolic links there need a privilege users lack
+#endif
     TempDir dir;
     WriteFile(dir.File("EXP.FPR"), "earlier first\r\n");
     WriteFile(dir.File("EXP.FBK"), "earlier second\r\n");
@@ -176,7 +185,9 @@ TEST(Publishing, AFailedSecondRenamePutsTheFirstEarlierFileBack) {
     if (earlier) {
       WriteFile(dir.File("EXP.FPR"), "earlier first\r\n");
       WriteFile(dir.File("EXP.FBK"), "earlier second\r\n");
+#ifndef _WIN32
       ASSERT_EQ(::chmod(dir.File("EXP.FPR").c_str(), 0640), 0);
+#endif
     }
     auto run = CaptureRun([&] {
       PublishTogether together;
@@ -193,9 +204,11 @@ TEST(Publishing, AFailedSecondRenamePutsTheFirstEarlierFileBack) {
     if (earlier) {
       EXPECT_EQ(ReadFile(dir.File("EXP.FPR")), "earlier first\r\n");
       EXPECT_EQ(ReadFile(dir.File("EXP.FBK")), "earlier second\r\n");
+#ifndef _WIN32
       struct stat st;
       ASSERT_EQ(::stat(dir.File("EXP.FPR").c_str(), &st), 0);
       EXPECT_EQ(st.st_mode & 07777, 0640u);
+#endif
     } else {
       EXPECT_FALSE(fs::exists(dir.File("EXP.FPR")));
       EXPECT_FALSE(fs::exists(dir.File("EXP.FBK")));
@@ -204,6 +217,8 @@ TEST(Publishing, AFailedSecondRenamePutsTheFirstEarlierFileBack) {
   }
 }
 
+// Modes and groups: POSIX's (on Windows the rights go with the folder).
+#ifndef _WIN32
 TEST(Publishing, TheEarlierFileKeepsItsModeAndGroup) {
   TempDir dir;
   const mode_t mask = ::umask(022);
@@ -231,6 +246,8 @@ TEST(Publishing, TheEarlierFileKeepsItsModeAndGroup) {
   ::umask(mask);
 }
 
+#endif
+
 TEST(Publishing, TheLockWaitsABoundedTimeAndRefusesWhatIsNotAFile) {
   TempDir dir;
   const std::string lockPath = dir.File(kPublishLockName);
@@ -251,8 +268,10 @@ TEST(Publishing, TheLockWaitsABoundedTimeAndRefusesWhatIsNotAFile) {
   ASSERT_GE(second, 0);
   platform::UnlockFile(second, lockPath);
 
+#ifndef _WIN32
   // A run that waited on a lock file the holder then removed locks the new
-  // file, not the removed one.
+  // file, not the removed one (on Windows a lock file open in another run
+  // is not removed).
   first = platform::LockFile(lockPath, 50, locked, err);
   int stale = ::open(lockPath.c_str(), O_RDONLY);
   platform::UnlockFile(first, lockPath);
@@ -275,6 +294,7 @@ TEST(Publishing, TheLockWaitsABoundedTimeAndRefusesWhatIsNotAFile) {
   EXPECT_FALSE(fs::exists(dir.File("EXP.FPR")));
   EXPECT_EQ(ReadFile(dir.File("VICTIM")), "v\n");
   fs::remove(lockPath);
+#endif
   fs::create_directory(lockPath);
   EXPECT_EQ(platform::LockFile(lockPath, 50, locked, err), -1);
   EXPECT_TRUE(TempFilesIn(dir.Path()) == std::vector<std::string>{kPublishLockName});

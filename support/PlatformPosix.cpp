@@ -15,12 +15,12 @@
 #include <cstring>
 
 #include "support/Platform.h"
+#include "support/PlatformSystem.h"
 
 namespace platform {
 
 namespace {
 
-std::string (*testSource)(size_t) = nullptr;
 
 Kind KindOfMode(mode_t mode) {
   if (S_ISREG(mode)) return Kind::kFile;
@@ -162,51 +162,19 @@ Kind KindAt(const std::string& path, int& err) {
   return KindOfMode(st.st_mode);
 }
 
-const char* KindName(Kind kind) {
-  switch (kind) {
-    case Kind::kMissing: return "nothing";
-    case Kind::kFile: return "a file";
-    case Kind::kFolder: return "a folder";
-    case Kind::kLink: return "a symbolic link";
-    case Kind::kDevice: return "a device";
-    case Kind::kPipe: return "a pipe";
-    case Kind::kSocket: return "a socket";
-  }
-  return "something else";
-}
-
 std::string FolderOf(const std::string& path) {
   size_t slash = path.rfind('/');
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-std::string RandomChars(size_t n) {
-  if (testSource != nullptr) return testSource(n);
-  static const char kChars[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-  unsigned char bytes[64];
-  if (n > sizeof bytes) n = sizeof bytes;
-  if (::getentropy(bytes, n) != 0) {
-    // No random source: the clock, the process id and a counter, mixed.
-    static unsigned long long counter = 0;
-    timespec ts{};
-    ::clock_gettime(CLOCK_REALTIME, &ts);
-    unsigned long long x = static_cast<unsigned long long>(ts.tv_nsec) ^
-                           (static_cast<unsigned long long>(ts.tv_sec) << 30) ^
-                           (static_cast<unsigned long long>(::getpid()) << 17) ^ ++counter;
-    for (size_t i = 0; i < n; ++i) {
-      x += 0x9E3779B97F4A7C15ULL;
-      unsigned long long z = x;
-      z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-      z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-      bytes[i] = static_cast<unsigned char>(z ^ (z >> 31));
-    }
-  }
-  std::string s(n, '0');
-  for (size_t i = 0; i < n; ++i) s[i] = kChars[bytes[i] % 62];
-  return s;
-}
+bool SystemRandomBytes(unsigned char* bytes, size_t n) { return ::getentropy(bytes, n) == 0; }
 
-void SetRandomSourceForTests(std::string (*source)(size_t)) { testSource = source; }
+unsigned long long FallbackSeed() {
+  timespec ts{};
+  ::clock_gettime(CLOCK_REALTIME, &ts);
+  return static_cast<unsigned long long>(ts.tv_nsec) ^ (static_cast<unsigned long long>(ts.tv_sec) << 30) ^
+         (static_cast<unsigned long long>(::getpid()) << 17);
+}
 
 int CreateNew(const std::string& path, int& err) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);

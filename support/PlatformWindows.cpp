@@ -25,6 +25,7 @@
 #include <mutex>
 
 #include "support/Platform.h"
+#include "support/PlatformSystem.h"
 
 #ifndef ENABLE_VIRTUAL_TERMINAL_PROCESSING
 #define ENABLE_VIRTUAL_TERMINAL_PROCESSING 0x0004
@@ -34,7 +35,6 @@ namespace platform {
 
 namespace {
 
-std::string (*testSource)(size_t) = nullptr;
 
 // UTF-8 to UTF-16 with "\\" separators (Wine takes a path that starts with
 // "/" for one of its host); a name that is not UTF-8 in the ANSI code page.
@@ -342,50 +342,20 @@ void* AllocateLarge(size_t bytes) { return std::malloc(bytes > 0 ? bytes : 1); }
 
 void FreeLarge(void* block) { std::free(block); }
 
-const char* KindName(Kind kind) {
-  switch (kind) {
-    case Kind::kMissing: return "nothing";
-    case Kind::kFile: return "a file";
-    case Kind::kFolder: return "a folder";
-    case Kind::kLink: return "a symbolic link";
-    case Kind::kDevice: return "a device";
-    case Kind::kPipe: return "a pipe";
-    case Kind::kSocket: return "a socket";
-  }
-  return "something else";
-}
-
 std::string FolderOf(const std::string& path) {
   size_t slash = path.find_last_of("/\\");
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-std::string RandomChars(size_t n) {
-  if (testSource != nullptr) return testSource(n);
-  static const char kChars[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-  unsigned char bytes[64];
-  if (n > sizeof bytes) n = sizeof bytes;
-  if (!BCRYPT_SUCCESS(::BCryptGenRandom(nullptr, bytes, static_cast<ULONG>(n), BCRYPT_USE_SYSTEM_PREFERRED_RNG))) {
-    // No random source: the clock, the process id and a counter, mixed.
-    static unsigned long long counter = 0;
-    LARGE_INTEGER t;
-    ::QueryPerformanceCounter(&t);
-    unsigned long long x = static_cast<unsigned long long>(t.QuadPart) ^
-                           (static_cast<unsigned long long>(::GetCurrentProcessId()) << 17) ^ ++counter;
-    for (size_t i = 0; i < n; ++i) {
-      x += 0x9E3779B97F4A7C15ULL;
-      unsigned long long z = x;
-      z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-      z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-      bytes[i] = static_cast<unsigned char>(z ^ (z >> 31));
-    }
-  }
-  std::string s(n, '0');
-  for (size_t i = 0; i < n; ++i) s[i] = kChars[bytes[i] % 62];
-  return s;
+bool SystemRandomBytes(unsigned char* bytes, size_t n) {
+  return BCRYPT_SUCCESS(::BCryptGenRandom(nullptr, bytes, static_cast<ULONG>(n), BCRYPT_USE_SYSTEM_PREFERRED_RNG));
 }
 
-void SetRandomSourceForTests(std::string (*source)(size_t)) { testSource = source; }
+unsigned long long FallbackSeed() {
+  LARGE_INTEGER t;
+  ::QueryPerformanceCounter(&t);
+  return static_cast<unsigned long long>(t.QuadPart) ^ (static_cast<unsigned long long>(::GetCurrentProcessId()) << 17);
+}
 
 int CreateNew(const std::string& path, int& err) {
   // CREATE_NEW fails on anything at the name, a link included. The handle

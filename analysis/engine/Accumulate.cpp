@@ -100,6 +100,7 @@ void AccumulateSubject(const DesignModel& m, AnovaWork& work, long long group, c
     }
     // The total against the group's first subject's: subjects within
     // groups and the between sources.
+    work.SubjectTotals[dv] = total;
     if (firstOfGroup) work.SubjectRef[dv][group] = total;
     const long double fromRef = total - work.SubjectRef[dv][group];
     work.SubjectSum[dv][group] += fromRef;
@@ -135,5 +136,5 @@ void AccumulateSubject(const DesignModel& m, AnovaWork& work, long long group, c
       ss[w + 1] += squares / (static_cast<long double>(perBin) * cellsCount * cellsCount);
     }
   }
-  AddToEpsilonSums(work.Epsilon, group, items);
+  AddToEpsilonSums(work.Epsilon, group, items, work.SubjectTotals.data());
 }

@@ -78,6 +78,7 @@ struct AnovaWork {
   DataScan Scan;
 
   // Scratch of the per-subject steps and the summary.
+  std::array<long double, kMaxDV + 1> SubjectTotals{};  // [1..NDV] the subject's total, for the epsilon sums
   LongArray Shifted;       // [1..NWithinCells x NDV] the subject's deviations NWithinCells x score - t, for SourceRawSS
   LongArray RawOut;        // [1..NWithinSources] raw within-subject sums of squares
   RawSSScratch RawSS;

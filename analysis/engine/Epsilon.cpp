@@ -181,7 +181,7 @@ void FlushEpsilonSums(EpsilonSums& e) {
   e.NPending = 0;
 }
 
-void AddToEpsilonSums(EpsilonSums& e, long long group, const RealArray& items) {
+void AddToEpsilonSums(EpsilonSums& e, long long group, const RealArray& items, const long double* totals) {
   if (e.NBlocks == 0) return;
   const int nDV = e.NDV;
   const long long cells = e.Cells, coords = e.NCoords;
@@ -202,8 +202,7 @@ void AddToEpsilonSums(EpsilonSums& e, long long group, const RealArray& items) {
     // cells x score - total is exact in long double (a score and the total
     // are sums of 40-bit stored reals of one subject), so each deviation is
     // rounded once, relative to its own size.
-    long double total = 0.0L;
-    for (long long w = 0; w < cells; ++w) total += static_cast<long double>(x[w * nDV]);
+    const long double total = totals[dv];
     const long double cellsCount = static_cast<long double>(cells);
     for (long long w = 0; w < cells; ++w)
       z[w] = static_cast<double>((cellsCount * static_cast<long double>(x[w * nDV]) - total) / cellsCount);

@@ -141,8 +141,10 @@ long long EpsilonSumsBytes(const IntArray& levels, int nWithin, long long groups
 bool SetUpEpsilonSums(const IntArray& levels, int nWithin, long long groups, int nDV, EpsilonSums& e);
 
 // Adds one subject of group `group` (1..Groups): items[(w - 1) x NDV + dv]
-// is its score of DV dv in within cell w.
-void AddToEpsilonSums(EpsilonSums& e, long long group, const RealArray& items);
+// is its score of DV dv in within cell w, totals[dv] (1..NDV) the sum of
+// its scores of DV dv over the within cells, added in cell order in long
+// double.
+void AddToEpsilonSums(EpsilonSums& e, long long group, const RealArray& items, const long double* totals);
 
 // Adds the products of the subjects waiting in the block to the sums. The
 // summary calls it before it reads them.
